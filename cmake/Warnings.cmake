@@ -1,0 +1,19 @@
+# Common compile options for every target of the project: call truckrace_target(<tgt>).
+add_library(truckrace_options INTERFACE)
+target_compile_options(truckrace_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers)
+if(TRUCKRACE_WERROR)
+  target_compile_options(truckrace_options INTERFACE -Werror)
+endif()
+if(TRUCKRACE_SANITIZE)
+  target_compile_options(truckrace_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(truckrace_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(truckrace_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(truckrace_options INTERFACE
+  TRUCKRACE_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content"
+  TRUCKRACE_VERSION="${PROJECT_VERSION}")
+
+function(truckrace_target tgt)
+  target_link_libraries(${tgt} PUBLIC truckrace_options)
+endfunction()

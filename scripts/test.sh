@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs the whole test suite under the release preset,
+# then again under the sanitizer preset (set TRUCKRACE_SKIP_SANITIZERS=1 to skip that pass).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+jobs=$(nproc)
+
+run_preset() {
+  local preset=$1
+  echo "=== tests: $preset ==="
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+}
+
+run_preset release
+if [ "${TRUCKRACE_SKIP_SANITIZERS:-0}" != "1" ]; then
+  run_preset asan-ubsan
+fi

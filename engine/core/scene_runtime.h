@@ -1,0 +1,30 @@
+#pragma once
+// Scene loading behind eng::SceneManager: the build list, pending requests and the swap.
+
+#include <string>
+#include <vector>
+
+#include "platform/scene_manager.h"
+#include "platform/value.h"
+
+namespace eng {
+
+class SceneRuntime {
+public:
+    /// Hooks the pending-load step into the frame loop (idempotent).
+    static void install();
+    /// Reads "build.json" from the content folder. False (logged) when missing or bad.
+    static bool loadBuildList();
+    static void setBuildList(std::vector<std::string> names);
+    /// Loads a scene right now (start-up, tests). False when it failed; the old scene stays.
+    static bool loadNow(const std::string& name);
+    /// Loads scene data directly (tests, tools); `file` names it in messages.
+    static bool loadFromValue(const Value& doc, const std::string& name, const std::string& file);
+    /// Runs a pending load request, if any (frame step 1).
+    static void processPending();
+    static void setHeadless(bool headless);
+    /// Application::identifier() value.
+    static void setIdentifier(std::string id);
+};
+
+}  // namespace eng

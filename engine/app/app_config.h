@@ -1,0 +1,27 @@
+#pragma once
+// Start-up settings of one run of the game, from the command line.
+
+#include <cstdint>
+#include <string>
+
+namespace eng {
+
+struct AppConfig {
+    bool headless = false;
+    std::string scene;          // empty: build index 0
+    double seconds = -1;        // stop after this much game time; <0: no limit
+    long frames = -1;           // stop after this many frames; <0: no limit
+    uint64_t seed = 1;
+    float fixedDt = 1.0f / 60.0f;  // frame step in headless runs
+    std::string dataDir;        // saved state; empty: the user's data folder
+    std::string contentDir;     // empty: the source tree's content folder
+    std::string logLevel = "info";
+    std::string dumpScene;      // write the scene dump here at the end
+    std::string inputScript;    // scripted input file (replaces the devices)
+    std::string screenshot;     // PNG written at frame `screenshotFrame`
+    long screenshotFrame = 1;
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,700 @@
+#include "engine/render/gl_backend.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/render/gl_shaders.h"
+#include "engine/render/window.h"
+#include "platform/log.h"
+
+namespace eng::render {
+
+namespace {
+
+// Interleaved mesh vertex as the GPU sees it.
+struct GpuVertex {
+    float pos[3];
+    float normal[3];
+    float uv[2];
+    uint8_t color[4];
+};
+static_assert(sizeof(GpuVertex) == 36);
+static_assert(sizeof(ParticleVertex) == 24);
+static_assert(sizeof(CanvasVertex) == 20);
+
+GLuint compileShader(GLenum type, const std::string& src, const char* what) {
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[4096];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log::error("Renderer: shader '", what, "' does not compile: ", buf);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+struct Program {
+    GLuint id = 0;
+    GLint viewProj = -1, model = -1, normalMat = -1, texST = -1, color = -1, shadowVP = -1;
+    GLint tex = -1, shadowMap = -1, eye = -1, toSun = -1, sunColor = -1, ambSky = -1,
+          ambGround = -1, fog = -1, fogColor = -1, shadow = -1, emission = -1, lightCount = -1,
+          lightPos = -1, lightDir = -1, lightColor = -1;
+    GLint invViewProj = -1, top = -1, horizon = -1, ground = -1, screen = -1;
+    GLint source = -1, center = -1, strength = -1, samples = -1;
+
+    GLint loc(const char* n) const { return glGetUniformLocation(id, n); }
+    void lookUp() {
+        viewProj = loc("uViewProj"); model = loc("uModel"); normalMat = loc("uNormalMat");
+        texST = loc("uTexST"); color = loc("uColor"); shadowVP = loc("uShadowVP");
+        tex = loc("uTex"); shadowMap = loc("uShadowMap"); eye = loc("uEye"); toSun = loc("uToSun");
+        sunColor = loc("uSunColor"); ambSky = loc("uAmbSky"); ambGround = loc("uAmbGround");
+        fog = loc("uFog"); fogColor = loc("uFogColor"); shadow = loc("uShadow");
+        emission = loc("uEmission"); lightCount = loc("uLightCount");
+        lightPos = loc("uLightPos"); lightDir = loc("uLightDir"); lightColor = loc("uLightColor");
+        invViewProj = loc("uInvViewProj"); top = loc("uTop"); horizon = loc("uHorizon");
+        ground = loc("uGround"); screen = loc("uScreen"); source = loc("uSource");
+        center = loc("uCenter"); strength = loc("uStrength"); samples = loc("uSamples");
+    }
+};
+
+void setColor3(GLint l, Color c) { glUniform3f(l, c.r, c.g, c.b); }
+
+class GlBackend final : public RenderBackend {
+public:
+    explicit GlBackend(Window& w) : window_(w) {}
+    ~GlBackend() override;
+    bool init();
+
+    bool headless() const override { return false; }
+    int width() const override { return window_.drawableWidth(); }
+    int height() const override { return window_.drawableHeight(); }
+    void uploadMesh(uint32_t slot, const MeshData& data, MeshUsage usage) override;
+    void releaseMesh(uint32_t slot) override;
+    void uploadTexture(uint32_t slot, const TextureData& data, const TextureDef& def) override;
+    void releaseTexture(uint32_t slot) override;
+    void drawFrame(const FramePlan& plan) override;
+    void present() override { window_.swap(); }
+    bool readPixels(TextureData& out) override;
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizeiptr vboBytes = 0, iboBytes = 0;
+    };
+
+    bool buildProgram(Program& p, const char* vs, const char* fs, const char* defines,
+                      const char* what);
+    void drawShadowPass(const FramePlan& plan);
+    void drawView(const FramePlan& plan, const ViewPlan& v);
+    void setViewUniforms(const Program& p, const FramePlan& plan, const ViewPlan& v);
+    void drawItems(const FramePlan& plan, const std::vector<DrawItem>& items);
+    void drawParticles(const ViewPlan& v);
+    void drawCanvas(const CanvasRenderer& c, int w, int h);
+    void ensurePostTarget(int w, int h);
+    void ensureQuadIndices(uint32_t quads);
+    void bindTexture(uint32_t slot, int unit);
+    const Program& programFor(ShaderKind k) const;
+
+    Window& window_;
+    std::string version_;
+    std::vector<GpuMesh> meshes_;
+    std::vector<GLuint> textures_;
+    Program lit_, unlit_, skyMesh_, depth_, sky_, canvas_, blur_;
+    GLuint emptyVao_ = 0;
+    GLuint particleVao_ = 0, particleVbo_ = 0, quadIbo_ = 0;
+    uint32_t quadIboQuads_ = 0;
+    GLuint canvasVao_ = 0, canvasVbo_ = 0, canvasIbo_ = 0;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    GLuint postFbo_ = 0, postColor_ = 0, postDepth_ = 0;
+    int postW_ = 0, postH_ = 0;
+    bool shadowReady_ = false;
+    uint32_t whiteSlot_ = 0;
+    int glErrorsLogged_ = 0;
+};
+
+GlBackend::~GlBackend() {
+    for (GpuMesh& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (GLuint t : textures_)
+        if (t) glDeleteTextures(1, &t);
+    for (Program* p : {&lit_, &unlit_, &skyMesh_, &depth_, &sky_, &canvas_, &blur_})
+        if (p->id) glDeleteProgram(p->id);
+    GLuint vaos[] = {emptyVao_, particleVao_, canvasVao_};
+    glDeleteVertexArrays(3, vaos);
+    GLuint bufs[] = {particleVbo_, quadIbo_, canvasVbo_, canvasIbo_};
+    glDeleteBuffers(4, bufs);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTex_);
+    glDeleteFramebuffers(1, &postFbo_);
+    glDeleteTextures(1, &postColor_);
+    glDeleteRenderbuffers(1, &postDepth_);
+}
+
+bool GlBackend::buildProgram(Program& p, const char* vs, const char* fs, const char* defines,
+                             const char* what) {
+    std::string head = version_ + defines;
+    GLuint v = compileShader(GL_VERTEX_SHADER, head + vs, what);
+    GLuint f = compileShader(GL_FRAGMENT_SHADER, head + fs, what);
+    if (!v || !f) return false;
+    p.id = glCreateProgram();
+    glAttachShader(p.id, v);
+    glAttachShader(p.id, f);
+    glLinkProgram(p.id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[4096];
+        glGetProgramInfoLog(p.id, sizeof buf, nullptr, buf);
+        log::error("Renderer: shader '", what, "' does not link: ", buf);
+        return false;
+    }
+    p.lookUp();
+    glUseProgram(p.id);
+    if (p.tex >= 0) glUniform1i(p.tex, 0);
+    if (p.shadowMap >= 0) glUniform1i(p.shadowMap, 1);
+    if (p.source >= 0) glUniform1i(p.source, 0);
+    return true;
+}
+
+bool GlBackend::init() {
+    bool es = !epoxy_is_desktop_gl();
+    int ver = epoxy_gl_version();
+    if (ver < 30 || (!es && ver < 33)) {
+        log::error("Renderer: needs OpenGL 3.3 or OpenGL ES 3.0, the context has ", ver / 10, ".",
+                   ver % 10);
+        return false;
+    }
+    version_ = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                  : "#version 330 core\n";
+    using namespace shaders;
+    if (!buildProgram(lit_, kMeshVertex, kMeshFragment, "#define LIT 1\n#define FOG 1\n", "Standard") ||
+        !buildProgram(unlit_, kMeshVertex, kMeshFragment, "#define FOG 1\n", "Unlit") ||
+        !buildProgram(skyMesh_, kMeshVertex, kMeshFragment, "", "Sky") ||
+        !buildProgram(depth_, kDepthVertex, kDepthFragment, "", "ShadowDepth") ||
+        !buildProgram(sky_, kSkyVertex, kSkyFragment, "", "SkyGradient") ||
+        !buildProgram(canvas_, kCanvasVertex, kCanvasFragment, "", "Canvas") ||
+        !buildProgram(blur_, kBlurVertex, kBlurFragment, "", "RadialBlur"))
+        return false;
+
+    glGenVertexArrays(1, &emptyVao_);
+
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glGenBuffers(1, &quadIbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+    glVertexAttrib3f(1, 0, 1, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+
+    glGenVertexArrays(1, &canvasVao_);
+    glGenBuffers(1, &canvasVbo_);
+    glGenBuffers(1, &canvasIbo_);
+    glBindVertexArray(canvasVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex),
+                          reinterpret_cast<void*>(offsetof(CanvasVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex),
+                          reinterpret_cast<void*>(offsetof(CanvasVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(CanvasVertex),
+                          reinterpret_cast<void*>(offsetof(CanvasVertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, canvasIbo_);
+    glBindVertexArray(0);
+
+    // The shadow map exists from the start so the shadow sampler is always complete.
+    glGenTextures(1, &shadowTex_);
+    glGenFramebuffers(1, &shadowFbo_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    return true;
+}
+
+// ---- Resources ----
+
+void GlBackend::uploadMesh(uint32_t slot, const MeshData& d, MeshUsage usage) {
+    if (meshes_.size() <= slot) meshes_.resize(slot + 1);
+    GpuMesh& m = meshes_[slot];
+    bool fresh = m.vao == 0;
+    if (fresh) {
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+    }
+    std::vector<GpuVertex> verts(d.positions.size());
+    for (size_t i = 0; i < verts.size(); ++i) {
+        GpuVertex& v = verts[i];
+        Vec3 p = d.positions[i];
+        Vec3 n = i < d.normals.size() ? d.normals[i] : Vec3::up();
+        Vec2 uv = i < d.uvs.size() ? d.uvs[i] : Vec2{};
+        Color32 c = i < d.colors.size() ? d.colors[i] : Color32{};
+        v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}};
+    }
+    GLenum hint = usage == MeshUsage::Dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    auto vbytes = static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex));
+    auto ibytes = static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t));
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    if (vbytes == m.vboBytes && vbytes > 0)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vbytes, verts.data());
+    else
+        glBufferData(GL_ARRAY_BUFFER, vbytes, verts.data(), hint);
+    m.vboBytes = vbytes;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    if (ibytes == m.iboBytes && ibytes > 0)
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ibytes, d.indices.data());
+    else
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, ibytes, d.indices.data(), hint);
+    m.iboBytes = ibytes;
+    if (fresh) {
+        const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, pos)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+    }
+    glBindVertexArray(0);
+}
+
+void GlBackend::releaseMesh(uint32_t slot) {
+    if (slot >= meshes_.size()) return;
+    GpuMesh& m = meshes_[slot];
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    m = {};
+}
+
+void GlBackend::uploadTexture(uint32_t slot, const TextureData& d, const TextureDef& def) {
+    if (textures_.size() <= slot) textures_.resize(slot + 1, 0);
+    GLuint& t = textures_[slot];
+    if (!t) glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, d.width, d.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 d.pixels.data());
+    GLint wrap = def.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, def.linear ? GL_LINEAR : GL_NEAREST);
+    GLint minf = def.linear ? GL_LINEAR : GL_NEAREST;
+    if (def.mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        minf = def.linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minf);
+}
+
+void GlBackend::releaseTexture(uint32_t slot) {
+    if (slot < textures_.size() && textures_[slot]) {
+        glDeleteTextures(1, &textures_[slot]);
+        textures_[slot] = 0;
+    }
+}
+
+void GlBackend::bindTexture(uint32_t slot, int unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    if (slot >= textures_.size() || !textures_[slot]) slot = whiteSlot_;
+    glBindTexture(GL_TEXTURE_2D, slot < textures_.size() ? textures_[slot] : 0);
+}
+
+const Program& GlBackend::programFor(ShaderKind k) const {
+    switch (k) {
+        case ShaderKind::Standard:
+        case ShaderKind::Transparent: return lit_;
+        case ShaderKind::Unlit:
+        case ShaderKind::Particle: return unlit_;
+        case ShaderKind::Sky: return skyMesh_;
+    }
+    return lit_;
+}
+
+// ---- Frame ----
+
+void GlBackend::drawFrame(const FramePlan& plan) {
+    glFrontFace(GL_CW);  // front faces are clockwise in our left-handed world
+    glCullFace(GL_BACK);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, plan.width, plan.height);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (plan.views.empty()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    shadowReady_ = false;
+    whiteSlot_ = plan.whiteTextureSlot;
+    if (plan.shadow.enabled && !plan.shadow.casters.empty()) drawShadowPass(plan);
+    for (const ViewPlan& v : plan.views) drawView(plan, v);
+    if (plan.canvas && !plan.canvas->empty()) drawCanvas(*plan.canvas, plan.width, plan.height);
+    glBindVertexArray(0);
+    if (GLenum e = glGetError(); e != GL_NO_ERROR && glErrorsLogged_ < 5) {
+        ++glErrorsLogged_;
+        log::error("Renderer: GL error 0x", std::hex, e, " during the frame");
+    }
+}
+
+void GlBackend::drawShadowPass(const FramePlan& plan) {
+    const ShadowPlan& sp = plan.shadow;
+    if (shadowSize_ != sp.mapSize) {
+        shadowSize_ = sp.mapSize;
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            log::error("Renderer: shadow map framebuffer incomplete; shadows are off");
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(depth_.id);
+    glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, sp.lightViewProjection.data());
+    uint32_t lastMesh = UINT32_MAX;
+    for (const DrawItem& d : sp.casters) {
+        if (d.meshSlot >= meshes_.size() || !meshes_[d.meshSlot].vao) continue;
+        if (d.meshSlot != lastMesh) {
+            glBindVertexArray(meshes_[d.meshSlot].vao);
+            lastMesh = d.meshSlot;
+        }
+        glUniformMatrix4fv(depth_.model, 1, GL_FALSE, d.world.data());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(d.firstIndex) * 4));
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowReady_ = true;
+}
+
+void GlBackend::ensurePostTarget(int w, int h) {
+    if (postFbo_ && postW_ == w && postH_ == h) return;
+    if (!postFbo_) {
+        glGenFramebuffers(1, &postFbo_);
+        glGenTextures(1, &postColor_);
+        glGenRenderbuffers(1, &postDepth_);
+    }
+    postW_ = w;
+    postH_ = h;
+    glBindTexture(GL_TEXTURE_2D, postColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, postDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, postFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, postColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, postDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        log::error("Renderer: radial blur target incomplete");
+}
+
+void GlBackend::setViewUniforms(const Program& p, const FramePlan& plan, const ViewPlan& v) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, v.viewProjection.data());
+    glUniform3f(p.eye, v.eye.x, v.eye.y, v.eye.z);
+    bool fog = plan.fog.enabled && plan.fog.end > plan.fog.start;
+    glUniform4f(p.fog, plan.fog.start, fog ? 1.0f / (plan.fog.end - plan.fog.start) : 0.0f,
+                fog ? 1.0f : 0.0f, 0);
+    setColor3(p.fogColor, plan.fog.color);
+    if (p.toSun < 0) return;  // unlit programs stop here
+    glUniform3f(p.toSun, plan.toSun.x, plan.toSun.y, plan.toSun.z);
+    setColor3(p.sunColor, plan.sunColor);
+    setColor3(p.ambSky, plan.ambientSky);
+    setColor3(p.ambGround, plan.ambientGround);
+    glUniformMatrix4fv(p.shadowVP, 1, GL_FALSE, plan.shadow.lightViewProjection.data());
+    float pos[FramePlan::kMaxLights * 4], dir[FramePlan::kMaxLights * 4],
+        col[FramePlan::kMaxLights * 4];
+    int n = std::min<int>(static_cast<int>(v.lights.size()), FramePlan::kMaxLights);
+    for (int i = 0; i < n; ++i) {
+        const LightData& l = v.lights[static_cast<size_t>(i)];
+        float* a = pos + 4 * i; a[0] = l.position.x; a[1] = l.position.y; a[2] = l.position.z; a[3] = l.range;
+        float* b = dir + 4 * i; b[0] = l.direction.x; b[1] = l.direction.y; b[2] = l.direction.z; b[3] = l.cosOuter;
+        float* c = col + 4 * i; c[0] = l.color.r; c[1] = l.color.g; c[2] = l.color.b; c[3] = 1;
+    }
+    glUniform1i(p.lightCount, n);
+    if (n > 0) {
+        glUniform4fv(p.lightPos, n, pos);
+        glUniform4fv(p.lightDir, n, dir);
+        glUniform4fv(p.lightColor, n, col);
+    }
+}
+
+void GlBackend::drawItems(const FramePlan& plan, const std::vector<DrawItem>& items) {
+    const Program* current = nullptr;
+    uint32_t lastMesh = UINT32_MAX, lastTex = UINT32_MAX;
+    int cull = -1;
+    for (const DrawItem& d : items) {
+        if (d.meshSlot >= meshes_.size() || !meshes_[d.meshSlot].vao) continue;
+        const Program& p = programFor(d.shader);
+        if (&p != current) {
+            glUseProgram(p.id);
+            current = &p;
+        }
+        if (d.meshSlot != lastMesh) {
+            glBindVertexArray(meshes_[d.meshSlot].vao);
+            lastMesh = d.meshSlot;
+        }
+        if (d.textureSlot != lastTex) {
+            bindTexture(d.textureSlot, 0);
+            lastTex = d.textureSlot;
+        }
+        const Material& m = *d.material;
+        int wantCull = m.doubleSided ? 0 : 1;
+        if (wantCull != cull) {
+            if (wantCull) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
+            cull = wantCull;
+        }
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, d.world.data());
+        Mat4 inv = d.world.inverse();
+        float nm[9];
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r) nm[c * 3 + r] = inv.m[r][c];
+        glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, nm);
+        glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform4f(p.texST, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
+        glUniform3f(p.emission, m.emission.r, m.emission.g, m.emission.b);
+        if (p.shadow >= 0)
+            glUniform4f(p.shadow, plan.shadow.strength, plan.shadow.bias,
+                        (shadowReady_ && d.receiveShadows) ? 1.0f : 0.0f, 0);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(d.firstIndex) * 4));
+    }
+}
+
+void GlBackend::ensureQuadIndices(uint32_t quads) {
+    if (quads <= quadIboQuads_) return;
+    quadIboQuads_ = std::max(quads, quadIboQuads_ * 2);
+    std::vector<uint32_t> idx;
+    idx.reserve(quadIboQuads_ * 6);
+    for (uint32_t q = 0; q < quadIboQuads_; ++q) {
+        uint32_t b = q * 4;
+        // Corners come top-left, top-right, bottom-right, bottom-left: clockwise on screen.
+        for (uint32_t k : {b, b + 1, b + 2, b, b + 2, b + 3}) idx.push_back(k);
+    }
+    glBindVertexArray(particleVao_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(),
+                 GL_STATIC_DRAW);
+}
+
+void GlBackend::drawParticles(const ViewPlan& v) {
+    if (v.particleBatches.empty()) return;
+    uint32_t quads = static_cast<uint32_t>(v.particleVertices.size() / 4);
+    ensureQuadIndices(quads);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.particleVertices.size() * sizeof(ParticleVertex)),
+                 v.particleVertices.data(), GL_STREAM_DRAW);
+    const Program& p = unlit_;
+    glUseProgram(p.id);
+    Mat4 id = Mat4::identity();
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, id.data());
+    float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, nm);
+    glUniform4f(p.texST, 1, 1, 0, 0);
+    glUniform3f(p.emission, 0, 0, 0);
+    glDisable(GL_CULL_FACE);
+    for (const ParticleBatch& b : v.particleBatches) {
+        bindTexture(b.textureSlot, 0);
+        glUniform4f(p.color, b.tint.r, b.tint.g, b.tint.b, b.tint.a);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstVertex / 4) * 6 * 4));
+    }
+}
+
+void GlBackend::drawView(const FramePlan& plan, const ViewPlan& v) {
+    int x = static_cast<int>(v.viewport.x), w = static_cast<int>(v.viewport.width);
+    int h = static_cast<int>(v.viewport.height);
+    int yGl = plan.height - static_cast<int>(v.viewport.y) - h;  // GL counts rows from the bottom
+    if (w <= 0 || h <= 0) return;
+    bool blur = v.radialBlur.enabled;
+    if (blur) {
+        ensurePostTarget(w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, postFbo_);
+        glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        if (v.clear == ClearMode::DepthOnly || v.clear == ClearMode::Nothing) {
+            // The blur reads the whole view, so what lies below it must be in the target too.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, postFbo_);
+            glBlitFramebuffer(x, yGl, x + w, yGl + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, postFbo_);
+        }
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(x, yGl, w, h);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, yGl, w, h);
+    }
+    glDepthMask(GL_TRUE);
+    GLbitfield clear = 0;
+    if (v.clear == ClearMode::SolidColor) {
+        glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (v.clear != ClearMode::Nothing) clear |= GL_DEPTH_BUFFER_BIT;
+    if (clear) glClear(clear);
+
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    for (const Program* p : {&lit_, &unlit_, &skyMesh_}) setViewUniforms(*p, plan, v);
+    drawItems(plan, v.opaque);
+
+    if (v.clear == ClearMode::Sky) {
+        // Drawn after the opaque meshes so only uncovered pixels pay for it.
+        glUseProgram(sky_.id);
+        Mat4 inv = v.viewProjection.inverse();
+        glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, inv.data());
+        setColor3(sky_.top, plan.sky.top);
+        setColor3(sky_.horizon, plan.sky.horizon);
+        setColor3(sky_.ground, plan.sky.ground);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawItems(plan, v.blended);
+    drawParticles(v);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+
+    if (blur) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(x, yGl, w, h);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(blur_.id);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, postColor_);
+        // Our viewport uv has y down; the GL texture has row 0 at the bottom.
+        glUniform2f(blur_.center, v.radialBlur.center.x, 1.0f - v.radialBlur.center.y);
+        glUniform1f(blur_.strength, std::clamp(v.radialBlur.strength, 0.0f, 1.0f));
+        glUniform1i(blur_.samples, std::clamp(v.radialBlur.samples, 2, 16));
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glEnable(GL_DEPTH_TEST);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlBackend::drawCanvas(const CanvasRenderer& c, int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(canvas_.id);
+    // The canvas was laid out at its own size; stretch it if the drawable changed since.
+    glUniform2f(canvas_.screen, static_cast<float>(c.width() > 0 ? c.width() : w),
+                static_cast<float>(c.height() > 0 ? c.height() : h));
+    glBindVertexArray(canvasVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.vertices().size() * sizeof(CanvasVertex)),
+                 c.vertices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.indices().size() * 4),
+                 c.indices().data(), GL_STREAM_DRAW);
+    float sx = c.width() > 0 ? static_cast<float>(w) / c.width() : 1;
+    float sy = c.height() > 0 ? static_cast<float>(h) / c.height() : 1;
+    for (const CanvasCommand& cmd : c.commands()) {
+        if (cmd.clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            int cx = static_cast<int>(cmd.clip.x * sx), cw = static_cast<int>(cmd.clip.width * sx);
+            int ch = static_cast<int>(cmd.clip.height * sy);
+            int cy = h - static_cast<int>(cmd.clip.y * sy) - ch;
+            glScissor(cx, cy, std::max(0, cw), std::max(0, ch));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        bindTexture(cmd.texture ? cmd.texture.index : whiteSlot_, 0);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.firstIndex) * 4));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+bool GlBackend::readPixels(TextureData& out) {
+    int w = width(), h = height();
+    if (w <= 0 || h <= 0) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    TextureData img;
+    img.width = w;
+    img.height = h;
+    img.pixels.resize(static_cast<size_t>(w) * h);
+    std::vector<Color32> rows(img.pixels.size());
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    for (int y = 0; y < h; ++y)  // GL's row 0 is the bottom one
+        std::copy_n(rows.begin() + static_cast<ptrdiff_t>(y) * w, w,
+                    img.pixels.begin() + static_cast<ptrdiff_t>(h - 1 - y) * w);
+    for (Color32& p : img.pixels) p.a = 255;
+    out = std::move(img);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> createGlBackend(Window& window) {
+    auto b = std::make_unique<GlBackend>(window);
+    if (!b->init()) return nullptr;
+    return b;
+}
+
+}  // namespace eng::render

@@ -1,0 +1,528 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "engine/render/gl_backend.h"
+#include "engine/render/handle_pool.h"
+#include "engine/render/headless_backend.h"
+#include "engine/render/render_backend.h"
+#include "platform/log.h"
+
+namespace eng::render {
+
+namespace {
+
+struct MeshRecord {
+    Bounds bounds;
+    std::vector<SubMesh> subMeshes;
+    MeshUsage usage = MeshUsage::Static;
+};
+
+struct TextureRecord {
+    int width = 0, height = 0;
+};
+
+struct Plane {
+    Vec3 n;
+    float d = 0;
+};
+
+// Frustum planes of a view-projection matrix (GL clip space), normals pointing inwards.
+std::array<Plane, 6> frustumPlanes(const Mat4& vp) {
+    auto row = [&](int r) { return Vec4{vp.m[0][r], vp.m[1][r], vp.m[2][r], vp.m[3][r]}; };
+    Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    auto make = [](Vec4 a, Vec4 b, float s) {
+        Vec4 p{a.x + s * b.x, a.y + s * b.y, a.z + s * b.z, a.w + s * b.w};
+        float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+        if (len < 1e-12f) len = 1;
+        return Plane{{p.x / len, p.y / len, p.z / len}, p.w / len};
+    };
+    return {make(r3, r0, 1), make(r3, r0, -1), make(r3, r1, 1),
+            make(r3, r1, -1), make(r3, r2, 1), make(r3, r2, -1)};
+}
+
+bool sphereVisible(const std::array<Plane, 6>& planes, Vec3 c, float r) {
+    for (const Plane& p : planes)
+        if (dot(p.n, c) + p.d < -r) return false;
+    return true;
+}
+
+float maxScale(const Mat4& m) {
+    float sx = Vec3{m.m[0][0], m.m[0][1], m.m[0][2]}.magnitude();
+    float sy = Vec3{m.m[1][0], m.m[1][1], m.m[1][2]}.magnitude();
+    float sz = Vec3{m.m[2][0], m.m[2][1], m.m[2][2]}.magnitude();
+    return std::max(sx, std::max(sy, sz));
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    HandlePool<MeshRecord, MeshTag> meshes;
+    HandlePool<TextureRecord, TextureTag> textures;
+    HandlePool<ObjectDef, ObjectTag> objects;
+    HandlePool<CameraDef, CameraTag> cameras;
+    HandlePool<LightDef, LightTag> lights;
+    HandlePool<std::unique_ptr<ParticleSystem>, ParticlesTag> particles;
+    MaterialRef missingMaterial;
+    MaterialRef particleMaterial;
+    std::set<std::pair<const Material*, std::string>> warnedShaders;
+    std::set<uint32_t> warnedObjects;
+    FramePlan plan;
+
+    ShaderKind resolveShader(const Material& m) {
+        ShaderKind k = ShaderKind::Standard;
+        if (!shaderFromName(m.shader, k)) {
+            if (warnedShaders.insert({&m, m.shader}).second)
+                log::warning("Material '", m.name, "': unknown shader '", m.shader,
+                             "', drawing with \"Standard\"");
+        }
+        return k;
+    }
+};
+
+std::unique_ptr<Renderer> Renderer::createGl(Window& window) {
+    std::unique_ptr<RenderBackend> b = createGlBackend(window);
+    if (!b) return nullptr;
+    return std::unique_ptr<Renderer>(new Renderer(std::move(b)));
+}
+
+std::unique_ptr<Renderer> Renderer::createHeadless(int width, int height) {
+    return std::unique_ptr<Renderer>(
+        new Renderer(std::make_unique<HeadlessBackend>(width, height)));
+}
+
+Renderer::Renderer(std::unique_ptr<RenderBackend> backend)
+    : backend_(std::move(backend)), impl_(std::make_unique<Impl>()) {
+    white_ = createTexture(TextureData::solid(4, 4, Color::white()), {.mipmaps = false});
+    checker_ = createTexture(
+        TextureData::checker(64, 64, 8, {1, 0, 1, 1}, {0.05f, 0.05f, 0.05f, 1}),
+        {.mipmaps = false, .repeat = true, .linear = false});
+    impl_->missingMaterial = makeMaterial({.name = "Missing", .mainTexture = checker_});
+    TextureId dot = createTexture(TextureData::softDot(32), {.repeat = false});
+    impl_->particleMaterial =
+        makeMaterial({.name = "Default-Particle", .shader = "Particle", .mainTexture = dot});
+    canvas_.begin(width(), height());
+}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::headless() const { return backend_->headless(); }
+int Renderer::width() const { return backend_->width(); }
+int Renderer::height() const { return backend_->height(); }
+
+// ---- Meshes ----
+
+MeshId Renderer::createMesh(const MeshData& data, MeshUsage usage) {
+    MeshRecord rec;
+    rec.usage = usage;
+    MeshId id = impl_->meshes.add(rec);
+    updateMesh(id, data);
+    return id;
+}
+
+void Renderer::updateMesh(MeshId id, const MeshData& data) {
+    MeshRecord* rec = impl_->meshes.get(id);
+    if (!rec) {
+        log::warning("Mesh update ignored: the mesh was destroyed");
+        return;
+    }
+    if (!data.isValid()) {
+        log::error("Mesh ", id.index, ": inconsistent streams or indices out of range; "
+                   "drawing it empty until valid data is given");
+        MeshData empty;
+        backend_->uploadMesh(id.index, empty, rec->usage);
+        rec->subMeshes = {SubMesh{}};
+        return;
+    }
+    backend_->uploadMesh(id.index, data, rec->usage);
+    rec->subMeshes.clear();
+    for (int i = 0; i < data.subMeshCount(); ++i) rec->subMeshes.push_back(data.subMesh(i));
+    // A dynamic mesh whose bounds were set by hand keeps them.
+    if (rec->usage == MeshUsage::Static || (rec->bounds.min == Vec3{} && rec->bounds.max == Vec3{}))
+        rec->bounds = data.computeBounds();
+}
+
+void Renderer::destroyMesh(MeshId id) {
+    if (impl_->meshes.remove(id)) backend_->releaseMesh(id.index);
+}
+
+bool Renderer::meshExists(MeshId id) const { return impl_->meshes.get(id) != nullptr; }
+
+Bounds Renderer::meshBounds(MeshId id) const {
+    const MeshRecord* r = impl_->meshes.get(id);
+    return r ? r->bounds : Bounds{};
+}
+
+void Renderer::setMeshBounds(MeshId id, const Bounds& b) {
+    if (MeshRecord* r = impl_->meshes.get(id)) r->bounds = b;
+}
+
+int Renderer::meshSubMeshCount(MeshId id) const {
+    const MeshRecord* r = impl_->meshes.get(id);
+    return r ? static_cast<int>(r->subMeshes.size()) : 0;
+}
+
+// ---- Textures ----
+
+TextureId Renderer::createTexture(const TextureData& data, const TextureDef& def) {
+    if (data.empty() || data.pixels.size() != static_cast<size_t>(data.width) * data.height) {
+        log::error("Texture: empty or mis-sized pixel data; using the checker texture");
+        return checker_;
+    }
+    TextureId id = impl_->textures.add({data.width, data.height});
+    backend_->uploadTexture(id.index, data, def);
+    return id;
+}
+
+TextureId Renderer::createAlphaTexture(int w, int h, const uint8_t* coverage,
+                                       const TextureDef& def) {
+    TextureData t = TextureData::solid(w, h, Color::white());
+    for (size_t i = 0; i < t.pixels.size(); ++i) t.pixels[i].a = coverage[i];
+    return createTexture(t, def);
+}
+
+void Renderer::updateTexture(TextureId id, const TextureData& data) {
+    TextureRecord* r = impl_->textures.get(id);
+    if (!r || data.empty()) return;
+    r->width = data.width;
+    r->height = data.height;
+    backend_->uploadTexture(id.index, data, {});
+}
+
+TextureId Renderer::loadTexture(const std::string& path, const TextureDef& def) {
+    TextureData t;
+    if (!loadPng(path, t)) {
+        log::warning("Texture '", path, "': showing the checker texture instead");
+        return checker_;
+    }
+    return createTexture(t, def);
+}
+
+void Renderer::destroyTexture(TextureId id) {
+    if (id == white_ || id == checker_) return;
+    if (impl_->textures.remove(id)) backend_->releaseTexture(id.index);
+}
+
+bool Renderer::textureExists(TextureId id) const { return impl_->textures.get(id) != nullptr; }
+
+Vec2 Renderer::textureSize(TextureId id) const {
+    const TextureRecord* r = impl_->textures.get(id);
+    return r ? Vec2{static_cast<float>(r->width), static_cast<float>(r->height)} : Vec2{};
+}
+
+// ---- Objects, cameras, lights, particles ----
+
+ObjectId Renderer::createObject(const ObjectDef& def) { return impl_->objects.add(def); }
+void Renderer::destroyObject(ObjectId id) { impl_->objects.remove(id); }
+ObjectDef* Renderer::object(ObjectId id) { return impl_->objects.get(id); }
+const ObjectDef* Renderer::object(ObjectId id) const { return impl_->objects.get(id); }
+
+CameraId Renderer::createCamera(const CameraDef& def) { return impl_->cameras.add(def); }
+void Renderer::destroyCamera(CameraId id) { impl_->cameras.remove(id); }
+CameraDef* Renderer::camera(CameraId id) { return impl_->cameras.get(id); }
+
+namespace {
+Rect viewportPixels(const CameraDef& c, int w, int h) {
+    return {c.viewport.x * w, c.viewport.y * h, c.viewport.width * w, c.viewport.height * h};
+}
+Mat4 projectionOf(const CameraDef& c, const Rect& vp) {
+    float aspect = vp.height > 0 ? vp.width / vp.height : 1.0f;
+    return Mat4::perspective(c.fieldOfView, aspect, c.nearClip, c.farClip);
+}
+}  // namespace
+
+Ray Renderer::screenPointToRay(CameraId id, Vec2 pixel) const {
+    const CameraDef* c = impl_->cameras.get(id);
+    if (!c) return {{}, Vec3::forward()};
+    Rect vp = viewportPixels(*c, width(), height());
+    Mat4 inv = (projectionOf(*c, vp) * Mat4::view(c->position, c->rotation)).inverse();
+    float x = vp.width > 0 ? (pixel.x - vp.x) / vp.width * 2 - 1 : 0;
+    float y = vp.height > 0 ? 1 - (pixel.y - vp.y) / vp.height * 2 : 0;
+    auto unproject = [&](float z) {
+        Vec4 p = inv * Vec4{x, y, z, 1};
+        return Vec3{p.x / p.w, p.y / p.w, p.z / p.w};
+    };
+    Vec3 a = unproject(-1), b = unproject(1);
+    return {a, (b - a).normalized()};
+}
+
+Vec3 Renderer::worldToScreenPoint(CameraId id, Vec3 world) const {
+    const CameraDef* c = impl_->cameras.get(id);
+    if (!c) return {};
+    Rect vp = viewportPixels(*c, width(), height());
+    Vec4 clip = (projectionOf(*c, vp) * Mat4::view(c->position, c->rotation)) *
+                Vec4{world.x, world.y, world.z, 1};
+    float w = std::fabs(clip.w) < 1e-9f ? 1e-9f : clip.w;
+    float x = clip.x / w, y = clip.y / w;
+    return {vp.x + (x + 1) * 0.5f * vp.width, vp.y + (1 - y) * 0.5f * vp.height,
+            dot(world - c->position, c->rotation * Vec3::forward())};
+}
+
+LightId Renderer::createLight(const LightDef& def) { return impl_->lights.add(def); }
+void Renderer::destroyLight(LightId id) { impl_->lights.remove(id); }
+LightDef* Renderer::light(LightId id) { return impl_->lights.get(id); }
+
+ParticlesId Renderer::createParticles(const ParticleDef& def) {
+    return impl_->particles.add(std::make_unique<ParticleSystem>(def));
+}
+void Renderer::destroyParticles(ParticlesId id) { impl_->particles.remove(id); }
+ParticleSystem* Renderer::particles(ParticlesId id) {
+    auto* p = impl_->particles.get(id);
+    return p ? p->get() : nullptr;
+}
+
+void Renderer::simulate(float dt) {
+    impl_->particles.forEach([&](ParticlesId, std::unique_ptr<ParticleSystem>& p) { p->simulate(dt); });
+}
+
+// ---- Frame ----
+
+void Renderer::render() {
+    FramePlan& plan = impl_->plan;
+    plan.width = width();
+    plan.height = height();
+    plan.views.clear();
+    plan.shadow.enabled = false;
+    plan.shadow.casters.clear();
+    plan.ambientSky = environment_.ambientSky;
+    plan.ambientGround = environment_.ambientGround;
+    plan.fog = environment_.fog;
+    plan.sky = environment_.sky;
+    plan.canvas = &canvas_;
+    plan.whiteTextureSlot = white_.index;
+
+    // Sun: the first enabled directional light that casts shadows, else the first enabled one.
+    const LightDef* sun = nullptr;
+    std::vector<LightData> locals;
+    impl_->lights.forEach([&](LightId, LightDef& l) {
+        if (!l.enabled || l.intensity <= 0) return;
+        if (l.type == LightType::Directional) {
+            if (!sun || (l.shadows && !sun->shadows)) sun = &l;
+            return;
+        }
+        LightData d;
+        d.position = l.position;
+        d.range = std::max(0.01f, l.range);
+        d.direction = (l.rotation * Vec3::forward()).normalized();
+        d.cosOuter = l.type == LightType::Spot
+                         ? std::cos(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad)
+                         : -2.0f;
+        d.color = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, 1};
+        locals.push_back(d);
+    });
+    plan.hasSun = sun != nullptr;
+    if (sun) {
+        plan.toSun = -(sun->rotation * Vec3::forward()).normalized();
+        plan.sunColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity,
+                         sun->color.b * sun->intensity, 1};
+    } else {
+        plan.sunColor = Color::black();
+    }
+
+    std::vector<std::pair<float, CameraDef*>> cams;
+    int order = 0;
+    impl_->cameras.forEach([&](CameraId, CameraDef& c) {
+        if (c.enabled && c.viewport.width > 0 && c.viewport.height > 0) cams.push_back({c.depth, &c});
+        ++order;
+    });
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    // The shadow map follows the camera that covers most of the screen (the later on a tie).
+    const CameraDef* shadowCam = nullptr;
+    float bestArea = -1;
+    for (auto& [d, c] : cams) {
+        float area = c->viewport.width * c->viewport.height;
+        if (area >= bestArea) {
+            bestArea = area;
+            shadowCam = c;
+        }
+    }
+
+    auto materialFor = [&](const ObjectDef& o, int slot) -> const Material* {
+        if (o.materials.empty()) return impl_->missingMaterial.get();
+        const MaterialRef& m = o.materials[std::min<size_t>(slot, o.materials.size() - 1)];
+        return m ? m.get() : impl_->missingMaterial.get();
+    };
+    auto textureSlot = [&](const Material& m) {
+        return (m.mainTexture && impl_->textures.get(m.mainTexture)) ? m.mainTexture.index
+                                                                     : white_.index;
+    };
+
+    FrameStats st;
+    for (auto& [d, cam] : cams) {
+        ViewPlan v;
+        v.viewport = viewportPixels(*cam, plan.width, plan.height);
+        v.clear = cam->clear;
+        v.clearColor = cam->clearColor;
+        v.view = Mat4::view(cam->position, cam->rotation);
+        v.projection = projectionOf(*cam, v.viewport);
+        v.viewProjection = v.projection * v.view;
+        v.eye = cam->position;
+        v.radialBlur = cam->radialBlur;
+        Vec3 fwd = cam->rotation * Vec3::forward();
+        auto planes = frustumPlanes(v.viewProjection);
+
+        impl_->objects.forEach([&](ObjectId oid, ObjectDef& o) {
+            if (!o.visible || !(cam->cullingMask & (1u << (o.layer & 31)))) return;
+            const MeshRecord* mesh = impl_->meshes.get(o.mesh);
+            if (!mesh) {
+                if (impl_->warnedObjects.insert(oid.index).second)
+                    log::warning("Object '", o.name, "': no mesh, nothing drawn");
+                return;
+            }
+            Vec3 c = o.transform.transformPoint(mesh->bounds.center());
+            float r = mesh->bounds.extents().magnitude() * maxScale(o.transform);
+            if (!sphereVisible(planes, c, r)) return;
+            ++st.visibleObjects;
+            float depth = dot(c - cam->position, fwd);
+            for (int s = 0; s < static_cast<int>(mesh->subMeshes.size()); ++s) {
+                const SubMesh& sm = mesh->subMeshes[static_cast<size_t>(s)];
+                if (sm.indexCount == 0) continue;
+                const Material* m = materialFor(o, s);
+                DrawItem item;
+                item.meshSlot = o.mesh.index;
+                item.firstIndex = sm.firstIndex;
+                item.indexCount = sm.indexCount;
+                item.shader = impl_->resolveShader(*m);
+                item.textureSlot = textureSlot(*m);
+                item.material = m;
+                item.world = o.transform;
+                item.receiveShadows = o.receiveShadows;
+                item.viewDepth = depth;
+                (isBlended(item.shader) ? v.blended : v.opaque).push_back(item);
+                st.triangles += sm.indexCount / 3;
+            }
+        });
+        std::sort(v.opaque.begin(), v.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.shader != b.shader) return a.shader < b.shader;
+            if (a.textureSlot != b.textureSlot) return a.textureSlot < b.textureSlot;
+            if (a.material != b.material) return a.material < b.material;
+            return a.meshSlot < b.meshSlot;
+        });
+        std::stable_sort(v.blended.begin(), v.blended.end(),
+                         [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
+
+        // Nearest local lights first.
+        v.lights = locals;
+        std::sort(v.lights.begin(), v.lights.end(), [&](const LightData& a, const LightData& b) {
+            return (a.position - v.eye).sqrMagnitude() < (b.position - v.eye).sqrMagnitude();
+        });
+        if (v.lights.size() > FramePlan::kMaxLights) v.lights.resize(FramePlan::kMaxLights);
+
+        // Particles: camera-facing quads, one batch per system.
+        Vec3 right = cam->rotation * Vec3::right(), up = cam->rotation * Vec3::up();
+        impl_->particles.forEach([&](ParticlesId, std::unique_ptr<ParticleSystem>& ps) {
+            if (!ps->visible || ps->particleCount() == 0) return;
+            const Material* m = ps->def().material ? ps->def().material.get()
+                                                   : impl_->particleMaterial.get();
+            ParticleBatch b;
+            b.firstVertex = static_cast<uint32_t>(v.particleVertices.size());
+            b.textureSlot = textureSlot(*m);
+            b.tint = m->color;
+            for (const Particle& p : ps->particles()) {
+                Vec3 wp = ps->worldPosition(p);
+                float h = p.size * 0.5f;
+                if (!sphereVisible(planes, wp, h)) continue;
+                Color32 col = toColor32(p.color);
+                Vec3 rx = right * h, uy = up * h;
+                v.particleVertices.push_back({wp - rx + uy, {0, 0}, col});
+                v.particleVertices.push_back({wp + rx + uy, {1, 0}, col});
+                v.particleVertices.push_back({wp + rx - uy, {1, 1}, col});
+                v.particleVertices.push_back({wp - rx - uy, {0, 1}, col});
+                ++b.quadCount;
+            }
+            st.particles += static_cast<int>(b.quadCount);
+            if (b.quadCount > 0) v.particleBatches.push_back(b);
+        });
+
+        st.sceneDrawCalls += static_cast<int>(v.opaque.size() + v.blended.size());
+        st.particleDrawCalls += static_cast<int>(v.particleBatches.size());
+        if (v.clear == ClearMode::Sky) ++st.postDrawCalls;
+        if (v.radialBlur.enabled) ++st.postDrawCalls;
+        plan.views.push_back(std::move(v));
+    }
+
+    // Shadow casters, culled against the light's box around the shadow camera's near view.
+    if (sun && sun->shadows && shadowCam) {
+        const ShadowDef& sd = environment_.shadows;
+        ShadowPlan& sp = plan.shadow;
+        sp.enabled = true;
+        sp.mapSize = std::clamp(sd.mapSize, 256, 4096);
+        sp.strength = sd.strength;
+        sp.bias = sd.bias;
+        float radius = std::max(1.0f, sd.distance * 0.5f);
+        Vec3 centre = shadowCam->position + (shadowCam->rotation * Vec3::forward()) * radius;
+        Vec3 lightDir = -plan.toSun;
+        Quat lrot = Quat::lookRotation(lightDir, std::fabs(lightDir.y) > 0.99f ? Vec3::forward()
+                                                                                 : Vec3::up());
+        // Snap the centre to whole shadow texels in light space so edges do not crawl.
+        float texel = 2 * radius / static_cast<float>(sp.mapSize);
+        Vec3 ls = lrot.inverse() * centre;
+        ls.x = std::floor(ls.x / texel) * texel;
+        ls.y = std::floor(ls.y / texel) * texel;
+        centre = lrot * ls;
+        float back = radius * 4;  // casters behind the covered area still throw shadows into it
+        Mat4 lview = Mat4::view(centre - lightDir * back, lrot);
+        Mat4 lproj = Mat4::orthographic(-radius, radius, -radius, radius, 0.1f, back + radius);
+        sp.lightViewProjection = lproj * lview;
+        auto planes = frustumPlanes(sp.lightViewProjection);
+        impl_->objects.forEach([&](ObjectId, ObjectDef& o) {
+            if (!o.visible || !o.castShadows) return;
+            const MeshRecord* mesh = impl_->meshes.get(o.mesh);
+            if (!mesh) return;
+            Vec3 c = o.transform.transformPoint(mesh->bounds.center());
+            float r = mesh->bounds.extents().magnitude() * maxScale(o.transform);
+            if (!sphereVisible(planes, c, r)) return;
+            // One call for the whole mesh: every opaque slot casts the same depth.
+            uint32_t first = UINT32_MAX, last = 0;
+            for (int s = 0; s < static_cast<int>(mesh->subMeshes.size()); ++s) {
+                const SubMesh& sm = mesh->subMeshes[static_cast<size_t>(s)];
+                if (sm.indexCount == 0) continue;
+                ShaderKind k = impl_->resolveShader(*materialFor(o, s));
+                if (isBlended(k) || k == ShaderKind::Sky) continue;
+                first = std::min(first, sm.firstIndex);
+                last = std::max(last, sm.firstIndex + sm.indexCount);
+            }
+            if (first >= last) return;
+            DrawItem item;
+            item.meshSlot = o.mesh.index;
+            item.firstIndex = first;
+            item.indexCount = last - first;
+            item.world = o.transform;
+            sp.casters.push_back(item);
+        });
+        std::sort(sp.casters.begin(), sp.casters.end(),
+                  [](const DrawItem& a, const DrawItem& b) { return a.meshSlot < b.meshSlot; });
+        st.shadowDrawCalls = static_cast<int>(sp.casters.size());
+    }
+
+    st.canvasDrawCalls = canvas_.drawCallCount();
+    st.cameras = static_cast<int>(plan.views.size());
+    st.drawCalls = st.shadowDrawCalls + st.sceneDrawCalls + st.particleDrawCalls +
+                   st.postDrawCalls + st.canvasDrawCalls;
+    backend_->drawFrame(plan);
+    stats_ = st;
+    canvas_.begin(width(), height());
+}
+
+void Renderer::present() { backend_->present(); }
+
+bool Renderer::readPixels(TextureData& out) { return backend_->readPixels(out); }
+
+bool Renderer::saveScreenshot(const std::string& path) {
+    TextureData img;
+    if (!readPixels(img)) {
+        log::error("Screenshot '", path, "': no frame to read (headless renderer?)");
+        return false;
+    }
+    if (!savePng(path, img)) return false;
+    log::info("Screenshot written to '", path, "' (", img.width, "x", img.height, ")");
+    return true;
+}
+
+}  // namespace eng::render

@@ -1,0 +1,117 @@
+#include "engine/ui/ui_node.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/ui/animator.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+
+namespace eng::ui {
+
+Node::Node(std::string n) : name(std::move(n)) {}
+
+Node::~Node() { token_->alive = false; }
+
+bool Node::activeInHierarchy() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->active_) return false;
+    return true;
+}
+
+Node& Node::addChild(std::string childName) {
+    auto child = std::make_unique<Node>(std::move(childName));
+    child->parent_ = this;
+    children_.push_back(std::move(child));
+    return *children_.back();
+}
+
+Node* Node::find(const std::string& childName) {
+    for (auto& c : children_) {
+        if (c->name == childName) return c.get();
+        if (Node* n = c->find(childName)) return n;
+    }
+    return nullptr;
+}
+
+void Node::removeChild(Node* child) {
+    std::erase_if(children_, [&](const auto& c) { return c.get() == child; });
+}
+
+void Node::collectDestroyed() {
+    std::erase_if(children_, [](const auto& c) { return c->destroyPending_; });
+    for (auto& c : children_) c->collectDestroyed();
+}
+
+Canvas* Node::canvas() const {
+    const Node* n = this;
+    while (n->parent_) n = n->parent_;
+    return n->canvas_;
+}
+
+Vec2 Node::size() const {
+    if (!parent_) {
+        Canvas* c = canvas_;
+        if (!c) return rect.sizeDelta;
+        float s = c->scaleFactor();
+        return c->screenSize() / (s > 0 ? s : 1.0f);
+    }
+    return rect.size(parent_->size());
+}
+
+Vec3 Node::localPosition() const {
+    if (!parent_) {
+        Vec2 screen = canvas_ ? canvas_->screenSize() : Vec2{};
+        return {screen.x * 0.5f, screen.y * 0.5f, 0};
+    }
+    Vec2 p = rect.anchorPoint(parent_->size(), parent_->rect.pivot) + rect.anchoredPosition;
+    return {p.x, p.y, rect.localZ};
+}
+
+void Node::setLocalPosition(Vec3 p) {
+    if (!parent_) return;  // the canvas root follows the screen
+    Vec2 anchor = rect.anchorPoint(parent_->size(), parent_->rect.pivot);
+    rect.anchoredPosition = Vec2{p.x, p.y} - anchor;
+    rect.localZ = p.z;
+}
+
+Affine2 Node::toScreen() const {
+    if (!parent_) {
+        float s = canvas_ ? canvas_->scaleFactor() : 1.0f;
+        Vec3 c = localPosition();
+        return Affine2::trs({c.x, c.y}, 0, {s, s});
+    }
+    Vec3 lp = localPosition();
+    return parent_->toScreen() * Affine2::trs({lp.x, lp.y}, rect.rotationZ, {rect.localScale.x, rect.localScale.y});
+}
+
+Vec3 Node::worldPosition() const {
+    Vec2 p = toScreen().apply({0, 0});
+    return {p.x, p.y, rect.localZ};
+}
+
+void Node::setWorldPosition(Vec3 p) {
+    if (!parent_) return;
+    Affine2 inv;
+    if (!parent_->toScreen().inverse(inv)) return;
+    Vec2 l = inv.apply({p.x, p.y});
+    setLocalPosition({l.x, l.y, p.z});
+}
+
+Box Node::localBox() const {
+    if (!parent_) {
+        Vec2 s = size();
+        return {{-s.x * 0.5f, -s.y * 0.5f}, {s.x * 0.5f, s.y * 0.5f}};
+    }
+    return rect.localBox(parent_->size());
+}
+
+bool Node::containsScreenPoint(Vec2 p) const {
+    Affine2 inv;
+    if (!toScreen().inverse(inv)) return false;
+    return localBox().contains(inv.apply(p));
+}
+
+}  // namespace eng::ui

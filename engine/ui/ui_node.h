@@ -1,0 +1,97 @@
+#pragma once
+// One UI element: a rectangle in the canvas tree with the components drawn or hit on it.
+// Children draw after (over) their parent, in child order. Owned by its parent; the root
+// belongs to a Canvas.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_event.h"
+#include "platform/ref.h"
+
+namespace eng::ui {
+
+class Canvas;
+class Image;
+class Text;
+class Selectable;
+class Animator;
+class Node;
+
+struct PointerEvent {
+    int pointerId = -1;  // -1 mouse, else the touch's finger id
+    Vec2 position;       // screen pixels, bottom-left origin
+    Vec2 delta;
+    Node* pressed = nullptr;  // element that received the down
+};
+
+class Node {
+public:
+    explicit Node(std::string name = "Node");
+    ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    std::string name;
+    RectTransform rect;
+    /// Multiplies the alpha of this element and everything below it (animator fades).
+    float alpha = 1.0f;
+    /// Clips the children to this rectangle when drawn and hit-tested (scroll views, lists).
+    bool clipChildren = false;
+
+    // Components; each optional.
+    std::unique_ptr<Image> image;
+    std::unique_ptr<Text> text;
+    std::unique_ptr<Selectable> widget;
+    std::unique_ptr<Animator> animator;
+    /// Raw pointer events (on-screen pedals use down and up).
+    UiEvent<const PointerEvent&> onPointerDown, onPointerUp, onDrag;
+
+    bool active() const { return active_; }
+    void setActive(bool on) { active_ = on; }
+    bool activeInHierarchy() const;
+
+    Node* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    Node& addChild(std::string childName);
+    /// First descendant (depth-first) with this name, or null.
+    Node* find(const std::string& childName);
+    /// Destroys a child (and its subtree) now; refs to it read as empty.
+    void removeChild(Node* child);
+    /// Hides the element now and destroys it at the end of the current event pass or canvas
+    /// update (safe from inside the element's own listeners).
+    void destroyLater() { active_ = false; destroyPending_ = true; }
+    /// Destroys every element below this one that asked for destroyLater().
+    void collectDestroyed();
+    Canvas* canvas() const;
+
+    /// Size in canvas units.
+    Vec2 size() const;
+    /// Position of the pivot in the parent's space (canvas units; for the root, screen pixels).
+    Vec3 localPosition() const;
+    void setLocalPosition(Vec3 p);
+    /// Screen pixels, bottom-left origin (a screen-space canvas's world space).
+    Vec3 worldPosition() const;
+    void setWorldPosition(Vec3 p);
+    /// Local space (around the pivot) to screen pixels.
+    Affine2 toScreen() const;
+    /// The element's rectangle in its local space.
+    Box localBox() const;
+    /// True when the screen point lies inside the (possibly rotated) rectangle.
+    bool containsScreenPoint(Vec2 p) const;
+
+    const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
+
+private:
+    friend class Canvas;
+    Node* parent_ = nullptr;
+    Canvas* canvas_ = nullptr;  // set on the root only
+    bool active_ = true;
+    bool destroyPending_ = false;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+};
+
+}  // namespace eng::ui

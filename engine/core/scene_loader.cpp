@@ -58,7 +58,7 @@ void registerPaths(GameObject& g, const std::string& path, LoadContext& ctx) {
     for (const auto& ch : g.children()) registerPaths(*ch, path + "/" + ch->name(), ctx);
 }
 
-void applyComponent(GameObject& obj, const Value& entry, LoadContext& ctx) {
+void applyComponent(GameObject& obj, const Value& entry, LoadContext& ctx, std::vector<Component*>& fromTemplate) {
     ctx.component.clear();
     ctx.field.clear();
     const Value* type = entry.find("type");
@@ -72,8 +72,15 @@ void applyComponent(GameObject& obj, const Value& entry, LoadContext& ctx) {
         ctx.error("unknown component type; skipped");
         return;
     }
-    // A template instance already carrying this type takes the values as overrides.
-    Component* c = obj.getComponent(*info);
+    // A template instance already carrying this type takes the values as overrides (each
+    // component of the template once); otherwise the entry adds a component.
+    Component* c = nullptr;
+    for (auto it = fromTemplate.begin(); it != fromTemplate.end(); ++it)
+        if (&(*it)->type() == info) {
+            c = *it;
+            fromTemplate.erase(it);
+            break;
+        }
     if (!c) c = obj.addComponent(*info);
     if (!c) return;
     for (const auto& [key, val] : entry.asObject()) {
@@ -186,9 +193,12 @@ std::unique_ptr<GameObject> buildObject(const Value& entry, const std::string& p
             ctx.error(detail::describeExpected("array", *comps));
             ctx.field.clear();
         } else {
+            std::vector<Component*> fromTemplate;
+            if (entry.find("template"))
+                for (const auto& c : obj->components()) fromTemplate.push_back(c.get());
             for (const auto& c : comps->asArray()) {
                 ctx.objectPath = path;
-                applyComponent(*obj, c, ctx);
+                applyComponent(*obj, c, ctx, fromTemplate);
             }
         }
     }

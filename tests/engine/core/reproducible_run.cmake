@@ -1,0 +1,12 @@
+foreach(i 1 2)
+  execute_process(COMMAND ${EXE} --headless --scene EngineTest --seconds 10 --seed 7 --log-level warning
+                          --dump-scene ${OUT}/dump${i}.json RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "run ${i} exited with ${rc}")
+  endif()
+endforeach()
+file(READ ${OUT}/dump1.json a)
+file(READ ${OUT}/dump2.json b)
+if(NOT a STREQUAL b)
+  message(FATAL_ERROR "the two dumps differ")
+endif()

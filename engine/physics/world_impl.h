@@ -1,0 +1,174 @@
+#pragma once
+// Internals of PhysicsWorld shared by its .cpp files. Bullet stays behind this header.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "engine/physics/physics_world.h"
+
+namespace eng::physics {
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform toBt(const Pose& p) { return btTransform(toBt(p.rotation), toBt(p.position)); }
+inline Pose fromBt(const btTransform& t) { return {fromBt(t.getOrigin()), fromBt(t.getRotation())}; }
+
+// btCollisionObject::getUserIndex2() tells what an object is; getUserIndex() is its slot.
+enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
+
+struct BodyRec {
+    uint32_t generation = 0;
+    bool alive = false;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;
+    btEmptyShape emptyShape;
+    Vec3 com;                    // centre of mass in the object frame
+    bool comSet = false;         // set by the user; otherwise follows the colliders
+    float mass = 1, drag = 0, angularDrag = 0.05f;
+    bool kinematic = false, useGravity = true;
+    std::vector<ColliderId> solids;   // compound child i is solids[i]
+    std::vector<ColliderId> triggers; // own collision objects following the body
+    std::vector<WheelId> wheels;
+    bool hasTargetPos = false, hasTargetRot = false;
+    Vec3 targetPos;
+    Quat targetRot;
+    Vec3 stepStartVelocity;
+    uint64_t userData = 0;
+};
+
+struct ColliderRec {
+    uint32_t generation = 0;
+    bool alive = false;
+    BodyId body;
+    Pose localPose;
+    bool trigger = false;
+    MaterialId material;
+    int layer = 0;
+    uint64_t userData = 0;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // static colliders and triggers only
+    std::unique_ptr<btTriangleIndexVertexArray> meshArrays;
+    std::shared_ptr<const TriangleMesh> mesh;
+    std::shared_ptr<const TerrainData> terrain;
+    std::vector<float> terrainHeights;  // metres, what the Bullet height field reads
+    Pose terrainOffset;                 // Bullet centres a height field on its bounds
+    float volume = 1;                   // weights the automatic centre of mass
+};
+
+struct WheelRec {
+    uint32_t generation = 0;
+    bool alive = false;
+    WheelDef def;
+    float motorTorque = 0, brakeTorque = 0, steerAngle = 0;
+    float omega = 0;        // rad/s, positive rolling forward
+    float spinAngle = 0;    // degrees, 0..360
+    float compression = 0;  // m of travel used in the last step
+    bool grounded = false;
+    WheelHit hit;
+    // probe results kept between the two passes of a step
+    float load = 0;
+    BodyId groundBody;
+};
+
+struct ColliderPair {
+    ColliderId a, b;  // a < b
+    auto operator<=>(const ColliderPair&) const = default;
+};
+struct TriggerKey {
+    ColliderId trigger;
+    uint64_t other;  // the other side's body (high bit set) or collider
+    auto operator<=>(const TriggerKey&) const = default;
+};
+struct TriggerState { ColliderId otherCollider; bool seen = false; };
+struct CollisionState {
+    bool seen = false;
+    std::vector<ContactPoint> contacts;  // seen from pair.a
+};
+
+class FilteredWorld;
+
+struct PhysicsWorld::Impl {
+    Impl(const WorldDef& def, LayerTable table);
+    ~Impl();
+
+    WorldDef def;
+    LayerTable layers;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    std::unique_ptr<FilteredWorld> world;
+    struct PairFilter : btOverlapFilterCallback {
+        Impl* owner = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    } pairFilter;
+
+    std::vector<BodyRec> bodies;
+    std::vector<ColliderRec> colliders;
+    std::vector<WheelRec> wheels;
+    std::vector<MaterialDef> materials;
+    std::vector<uint32_t> freeBodies, freeColliders, freeWheels;
+    std::set<ColliderPair> ignored;
+    std::vector<uint32_t> wheelBodies;  // bodies with wheels, in creation order of their first wheel
+
+    std::map<TriggerKey, TriggerState> triggerPairs;
+    std::map<ColliderPair, CollisionState> collisionPairs;
+    std::vector<PhysicsEvent> events;
+    float lastDt = 0.02f;
+
+    BodyRec* get(BodyId id);
+    const BodyRec* get(BodyId id) const;
+    ColliderRec* get(ColliderId id);
+    const ColliderRec* get(ColliderId id) const;
+    WheelRec* get(WheelId id);
+    const WheelRec* get(WheelId id) const;
+    BodyId bodyId(uint32_t index) const { return {index, bodies[index].generation}; }
+    ColliderId colliderId(uint32_t index) const { return {index, colliders[index].generation}; }
+
+    // object frame <-> centre-of-mass frame
+    Pose objectPose(const BodyRec& b) const;
+    void setBulletPose(BodyRec& b, const Pose& objectPose);
+    void rebuildBody(BodyRec& b);          // compound, mass, inertia; re-adds to the world
+    void syncTriggers(const BodyRec& b);   // moves the body's trigger objects
+    void applyDamping(BodyRec& b);
+    void addBodyToWorld(BodyRec& b);
+
+    btCollisionShape* makeShape(ColliderRec& c, const Shape& shape, bool onBody,
+                                const std::string& what);
+    ColliderId colliderAt(const btCollisionObject* obj, int childIndex) const;
+    bool pairAllowed(ColliderId a, ColliderId b) const;
+
+    // contact_events.cpp
+    void filterContacts();
+    void gatherEvents();
+    void forgetCollider(ColliderId id);
+
+    // wheel_solver.cpp
+    void stepWheels(float dt);
+    void probeWheel(BodyRec& b, WheelRec& w, float dt);
+    void solveWheelFriction(BodyRec& b, WheelRec& w, int grounded, float dt);
+    void updateWheelPoses(float dt);
+    std::optional<RaycastHit> castProbe(Vec3 from, Vec3 to, int layer, const btCollisionObject* self) const;
+};
+
+class FilteredWorld : public btDiscreteDynamicsWorld {
+public:
+    FilteredWorld(PhysicsWorld::Impl* owner, btDispatcher* d, btBroadphaseInterface* b,
+                  btConstraintSolver* s, btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
+    void performDiscreteCollisionDetection() override {
+        btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+        owner_->filterContacts();
+    }
+
+private:
+    PhysicsWorld::Impl* owner_;
+};
+
+}  // namespace eng::physics

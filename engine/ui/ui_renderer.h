@@ -1,0 +1,34 @@
+#pragma once
+// Draws canvases through the renderer's 2D layer: images (simple, nine-sliced, filled) and
+// text, in tree order, canvases by sort order, tinted by widget state and faded by alpha.
+
+#include <memory>
+#include <vector>
+
+#include "engine/ui/canvas.h"
+
+namespace eng::render {
+class Renderer;
+class CanvasRenderer;
+}  // namespace eng::render
+
+namespace eng::ui {
+
+class Font;
+
+class UiRenderer {
+public:
+    explicit UiRenderer(render::Renderer& renderer);
+    /// Font for labels that name none (DejaVu Sans when null).
+    std::shared_ptr<Font> defaultFont;
+
+    /// Records every enabled canvas into the renderer's canvas for this frame.
+    void draw(const std::vector<Canvas*>& canvases);
+    void draw(Canvas& canvas) { draw(std::vector<Canvas*>{&canvas}); }
+
+private:
+    void drawNode(const Node& n, float alpha, render::CanvasRenderer& out, float ppu, float screenH);
+    render::Renderer& renderer_;
+};
+
+}  // namespace eng::ui

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <LinearMath/btAabbUtil2.h>
+
 #include "engine/physics/world_impl.h"
 
 namespace eng::physics {
@@ -81,14 +84,45 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     return hit;
 }
 
-std::optional<RaycastHit> PhysicsWorld::Impl::castProbe(Vec3 from, Vec3 to, int layer,
-                                                        const btCollisionObject* self) const {
+void PhysicsWorld::Impl::gatherProbeCandidates(const btCollisionObject* self, Vec3 lo, Vec3 hi) {
+    struct Collect : btBroadphaseAabbCallback {
+        const Impl& impl;
+        const btCollisionObject* self;
+        std::vector<const btCollisionObject*>& out;
+        Collect(const Impl& i, const btCollisionObject* s, std::vector<const btCollisionObject*>& o)
+            : impl(i), self(s), out(o) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (obj == self) return true;
+            if (obj->getUserIndex2() == kColliderObject) {
+                const ColliderRec& c = impl.colliders[size_t(obj->getUserIndex())];
+                if (c.trigger) return true;
+                if (c.body.valid() && int(c.body.index) == self->getUserIndex()) return true;
+            }
+            out.push_back(obj);
+            return true;
+        }
+    };
+    probeCandidates.clear();
+    Collect collect(*this, self, probeCandidates);
+    broadphase.aabbTest(toBt(lo), toBt(hi), collect);
+}
+
+std::optional<RaycastHit> PhysicsWorld::Impl::castProbe(Vec3 from, Vec3 to, int layer) const {
     btVector3 f = toBt(from), t = toBt(to);
     FilteredRay ray(*this, f, t);
     ray.probeLayer = layer;
     ray.hitTriggers = false;
-    ray.self = self;
-    world->rayTest(f, t, ray);
+    btTransform tf(btQuaternion::getIdentity(), f), tt(btQuaternion::getIdentity(), t);
+    for (const btCollisionObject* obj : probeCandidates) {
+        auto* proxy = const_cast<btBroadphaseProxy*>(obj->getBroadphaseHandle());
+        btScalar param = ray.m_closestHitFraction;
+        btVector3 normal;
+        if (!proxy || !btRayAabb(f, t, proxy->m_aabbMin, proxy->m_aabbMax, param, normal)) continue;
+        if (obj->getUserIndex2() == kColliderObject && !ray.needsCollision(proxy)) continue;
+        btCollisionWorld::rayTestSingle(tf, tt, const_cast<btCollisionObject*>(obj),
+                                        obj->getCollisionShape(), obj->getWorldTransform(), ray);
+    }
     if (!ray.hasHit()) return std::nullopt;
     RaycastHit hit;
     hit.collider = ray.hitCollider;

@@ -36,23 +36,36 @@ void PhysicsWorld::Impl::stepWheels(float dt) {
     for (uint32_t bi : wheelBodies) {
         BodyRec& b = bodies[bi];
         if (!b.alive || b.wheels.empty()) continue;
+        Pose op = objectPose(b);
+        // One broadphase query for the box around all of this body's probes.
+        Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        for (WheelId id : b.wheels) {
+            const WheelRec& w = *get(id);
+            WheelParams p = params(w.def);
+            Pose hub = op * Pose{w.def.localPosition, w.def.localRotation};
+            Vec3 end = hub.position - hub.rotation.up() * (p.travel + p.radius);
+            for (Vec3 v : {hub.position, end}) {
+                lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+                hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+            }
+        }
+        gatherProbeCandidates(b.rb.get(), lo, hi);
         int grounded = 0;
         for (WheelId id : b.wheels) {
             WheelRec& w = *get(id);
-            probeWheel(b, w, dt);
+            probeWheel(b, w, op);
             grounded += w.grounded ? 1 : 0;
         }
-        for (WheelId id : b.wheels) solveWheelFriction(b, *get(id), grounded, dt);
+        for (WheelId id : b.wheels) solveWheelFriction(b, *get(id), op, grounded, dt);
     }
 }
 
-void PhysicsWorld::Impl::probeWheel(BodyRec& b, WheelRec& w, float dt) {
-    (void)dt;
+void PhysicsWorld::Impl::probeWheel(BodyRec& b, WheelRec& w, const Pose& bodyPose) {
     WheelParams p = params(w.def);
-    Pose hub = objectPose(b) * Pose{w.def.localPosition, w.def.localRotation};
+    Pose hub = bodyPose * Pose{w.def.localPosition, w.def.localRotation};
     Vec3 up = hub.rotation.up();
     float reach = p.travel + p.radius;
-    std::optional<RaycastHit> ray = castProbe(hub.position, hub.position - up * reach, w.def.layer, b.rb.get());
+    std::optional<RaycastHit> ray = castProbe(hub.position, hub.position - up * reach, w.def.layer);
     w.hit = WheelHit{};
     w.load = 0;
     w.groundBody = {};
@@ -93,7 +106,8 @@ void PhysicsWorld::Impl::probeWheel(BodyRec& b, WheelRec& w, float dt) {
                                toBt(ray->point) - ground->rb->getWorldTransform().getOrigin());
 }
 
-void PhysicsWorld::Impl::solveWheelFriction(BodyRec& b, WheelRec& w, int grounded, float dt) {
+void PhysicsWorld::Impl::solveWheelFriction(BodyRec& b, WheelRec& w, const Pose& bodyPose,
+                                            int grounded, float dt) {
     WheelParams p = params(w.def);
     float I = p.inertia, r = p.radius;
     float motor = std::isfinite(w.motorTorque) ? w.motorTorque : 0.0f;
@@ -109,7 +123,7 @@ void PhysicsWorld::Impl::solveWheelFriction(BodyRec& b, WheelRec& w, int grounde
         return;
     }
 
-    Pose hub = objectPose(b) * Pose{w.def.localPosition, w.def.localRotation};
+    Pose hub = bodyPose * Pose{w.def.localPosition, w.def.localRotation};
     Quat steered = hub.rotation * Quat::angleAxis(w.steerAngle, Vec3::up());
     Vec3 n = w.hit.normal;
     Vec3 f = projectOnPlane(steered.forward(), n).normalized();

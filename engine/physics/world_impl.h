@@ -151,10 +151,14 @@ struct PhysicsWorld::Impl {
 
     // wheel_solver.cpp
     void stepWheels(float dt);
-    void probeWheel(BodyRec& b, WheelRec& w, float dt);
-    void solveWheelFriction(BodyRec& b, WheelRec& w, int grounded, float dt);
+    void probeWheel(BodyRec& b, WheelRec& w, const Pose& bodyPose);
+    void solveWheelFriction(BodyRec& b, WheelRec& w, const Pose& bodyPose, int grounded, float dt);
     void updateWheelPoses(float dt);
-    std::optional<RaycastHit> castProbe(Vec3 from, Vec3 to, int layer, const btCollisionObject* self) const;
+
+    // queries.cpp: the wheel probes of one body test only what lies near its wheels.
+    std::vector<const btCollisionObject*> probeCandidates;
+    void gatherProbeCandidates(const btCollisionObject* self, Vec3 lo, Vec3 hi);
+    std::optional<RaycastHit> castProbe(Vec3 from, Vec3 to, int layer) const;
 };
 
 class FilteredWorld : public btDiscreteDynamicsWorld {

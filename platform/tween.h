@@ -60,4 +60,20 @@ struct TweenArgs {
     std::string onupdate;          // method called by name with the float value every step
 };
 
+class GameObject;
+
+/// The panel tweens of scene objects. A tween ends with its object; scene loads end them all.
+class Tween {
+public:
+    static void moveTo(GameObject& target, const TweenArgs& args);
+    static void moveFrom(GameObject& target, const TweenArgs& args);
+    static void scaleFrom(GameObject& target, const TweenArgs& args);
+    /// Calls args.onupdate with the value on every component of `target` that has that method.
+    static void valueTo(GameObject& target, const TweenArgs& args);
+    /// Ends every tween of `target`, those still waiting out their delay included.
+    static void stop(GameObject& target);
+    /// Running or delayed tweens of `target`.
+    static int count(GameObject& target);
+};
+
 }  // namespace eng

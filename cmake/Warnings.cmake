@@ -1,7 +1,9 @@
 # Common compile options for every target of the project: call truckrace_target(<tgt>).
 add_library(truckrace_options INTERFACE)
 target_compile_options(truckrace_options INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers)
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wno-missing-field-initializers
+  $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
+  $<$<CXX_COMPILER_ID:Clang>:-Wshadow-uncaptured-local>)
 if(TRUCKRACE_WERROR)
   target_compile_options(truckrace_options INTERFACE -Werror)
 endif()

@@ -27,3 +27,13 @@ float FrictionCurve::grip(float slip) const {
 }
 
 }  // namespace eng::physics
+
+#include "platform/physics.h"
+
+namespace eng::physics {
+// The game's components author curves as eng::WheelFrictionCurve; both carry one set of defaults.
+static_assert(FrictionCurve::defaultForward().extremumSlip == WheelFrictionCurve::forwardDefault().extremumSlip &&
+              FrictionCurve::defaultForward().asymptoteValue == WheelFrictionCurve::forwardDefault().asymptoteValue &&
+              FrictionCurve::defaultSideways().extremumSlip == WheelFrictionCurve::sidewaysDefault().extremumSlip &&
+              FrictionCurve::defaultSideways().asymptoteValue == WheelFrictionCurve::sidewaysDefault().asymptoteValue);
+}  // namespace eng::physics

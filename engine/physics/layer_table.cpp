@@ -11,9 +11,14 @@ LayerTable::LayerTable() {
 
 LayerTable LayerTable::standard() {
     LayerTable t;
+    t.define(1, "TransparentFX");
+    t.define(kIgnoreRaycast, "Ignore Raycast");
+    t.define(4, "Water");
+    t.define(5, "UI");
     t.define(kTrack, "Track");
     t.define(kIgnoreCollision, "IgnoreCollision");
-    t.define(kIgnoreRaycast, "Ignore Raycast");
+    t.define(10, "Vehicle");
+    t.define(11, "Trigger");
     t.setCollision(kIgnoreCollision, kDefault, false);
     t.setCollision(kIgnoreCollision, kIgnoreCollision, false);
     return t;

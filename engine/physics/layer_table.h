@@ -1,8 +1,9 @@
 #pragma once
 // Named physics layers (0..31) and the layer collision matrix.
 //
-// The project's standard table: "Default" 0, "Track" 1 (drivable ground: track meshes and
-// terrain), "IgnoreCollision" 2, "Ignore Raycast" 3. "IgnoreCollision" touches neither
+// The project's standard table (the same numbers as eng::Layers in the core): "Default" 0,
+// "TransparentFX" 1, "Ignore Raycast" 2, "Water" 4, "UI" 5, "Track" 8 (drivable ground: track
+// meshes and terrain), "IgnoreCollision" 9, "Vehicle" 10, "Trigger" 11. "IgnoreCollision" touches neither
 // "Default" nor itself, but still touches "Track", so a knocked-out or respawning truck (its
 // parts moved to "IgnoreCollision") drives on the ground and passes through every other racer.
 // Track ground must therefore sit on "Track", not "Default".
@@ -21,9 +22,9 @@ class LayerTable {
 public:
     static constexpr int kCount = 32;
     static constexpr int kDefault = 0;
-    static constexpr int kTrack = 1;
-    static constexpr int kIgnoreCollision = 2;
-    static constexpr int kIgnoreRaycast = 3;
+    static constexpr int kIgnoreRaycast = 2;
+    static constexpr int kTrack = 8;
+    static constexpr int kIgnoreCollision = 9;
 
     /// Only "Default" named; every pair collides.
     LayerTable();

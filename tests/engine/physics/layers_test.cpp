@@ -20,9 +20,9 @@ TEST(LayerTable, StandardTableKeepsIgnoreCollisionOnTheGroundOnly) {
     EXPECT_EQ(t.nameToLayer("NoSuchLayer"), -1);
     EXPECT_EQ(t.layerToName(ic), "IgnoreCollision");
     EXPECT_FALSE(t.define(40, "Water"));
-    EXPECT_FALSE(t.define(9, "Track"));  // name in use
-    EXPECT_TRUE(t.define(9, "Water"));
-    EXPECT_EQ(t.mask({"Default", "Water", "Nope"}), (1u << def) | (1u << 9));
+    EXPECT_FALSE(t.define(20, "Track"));  // name in use
+    EXPECT_TRUE(t.define(20, "Mud"));
+    EXPECT_EQ(t.mask({"Default", "Mud", "Nope"}), (1u << def) | (1u << 20));
 }
 
 struct RayScene {

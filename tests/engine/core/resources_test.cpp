@@ -1,0 +1,118 @@
+// Scenes and resources from files: the build list, loads by name and index, asynchronous
+// loads with progress, templates, text, and paths that may not leave the content folder.
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/scene_manager.h"
+#include "probe.h"
+#include "support/engine_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileContent : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        test::registerProbes();
+        root = fs::temp_directory_path() / ("truckrace_content_" + std::to_string(::getpid()));
+        fs::create_directories(root / "scenes");
+        fs::create_directories(root / "resources" / "Trucks");
+        write("build.json", R"({"scenes": ["First", "Second"]})");
+        write("scenes/First.scene.json", R"({"objects": [{"name": "One", "components": [{"type": "Probe", "id": "one"}]}]})");
+        write("scenes/Second.scene.json",
+              R"({"objects": [{"name": "Two", "template": "Trucks/Small", "components": [{"type": "Probe", "counter": 9}]}]})");
+        write("resources/Trucks/Small.template.json",
+              R"({"root": {"name": "Small", "components": [{"type": "Probe", "id": "truck", "counter": 1}],
+                 "children": [{"name": "Wheel"}]}})");
+        write("resources/RacerNames.txt", "Ann\nBo\n");
+        eng::Resources::setContentRoot(root.string());
+        ASSERT_TRUE(eng::SceneRuntime::loadBuildList());
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        eng::Resources::setContentRoot(TRUCKRACE_CONTENT_DIR);
+        fs::remove_all(root);
+    }
+    void write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
+    fs::path root;
+};
+
+TEST_F(FileContent, LoadsByNameAndIndexAtTheNextFrame) {
+    ASSERT_TRUE(eng::SceneRuntime::loadNow("First"));
+    EXPECT_EQ(eng::SceneManager::activeSceneIndex(), 0);
+    eng::SceneManager::loadScene(1);
+    EXPECT_NE(eng::findObject("One"), nullptr) << "takes effect at the start of the next frame";
+    frames(1);
+    EXPECT_EQ(eng::SceneManager::activeSceneName(), "Second");
+    EXPECT_EQ(eng::findObject("One"), nullptr);
+    // the scene's entry overrides the template's component; the template's child came along
+    auto* two = eng::findObject("Two");
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->getComponents<test::Probe>().size(), 1u);
+    EXPECT_EQ(two->getComponent<test::Probe>()->counter, 9);
+    EXPECT_EQ(two->getComponent<test::Probe>()->id, "truck");
+    EXPECT_NE(two->transform().find("Wheel"), nullptr);
+    eng::SceneManager::reloadActiveScene();
+    frames(1);
+    EXPECT_EQ(eng::SceneManager::activeSceneName(), "Second");
+}
+
+TEST_F(FileContent, AsyncLoadReportsProgressThenReplacesTheScene) {
+    ASSERT_TRUE(eng::SceneRuntime::loadNow("First"));
+    auto load = eng::SceneManager::loadSceneAsync("Second");
+    EXPECT_FALSE(load->isDone());
+    float last = load->progress();
+    int framesTaken = 0;
+    while (!load->isDone() && framesTaken < 10) {
+        frames(1);
+        EXPECT_GE(load->progress(), last);
+        last = load->progress();
+        ++framesTaken;
+    }
+    EXPECT_TRUE(load->isDone());
+    EXPECT_FALSE(load->failed());
+    EXPECT_FLOAT_EQ(load->progress(), 1.0f);
+    EXPECT_GT(framesTaken, 1) << "spread over frames so a loading bar can move";
+    EXPECT_EQ(eng::SceneManager::activeSceneName(), "Second");
+}
+
+TEST_F(FileContent, BadRequestsChangeNothingAndSayWhy) {
+    ASSERT_TRUE(eng::SceneRuntime::loadNow("First"));
+    eng::log::Capture cap;
+    eng::SceneManager::loadScene(7);
+    eng::SceneManager::loadScene("../First");
+    auto load = eng::SceneManager::loadSceneAsync("Nowhere");
+    frames(2);
+    EXPECT_TRUE(load->failed());
+    EXPECT_EQ(eng::SceneManager::activeSceneName(), "First");
+    EXPECT_TRUE(cap.contains("scene index 7")) << cap.text();
+    EXPECT_TRUE(cap.contains("\"Nowhere\"")) << cap.text();
+}
+
+TEST_F(FileContent, TemplatesTextAndSafePaths) {
+    ASSERT_TRUE(eng::SceneRuntime::loadNow("First"));
+    auto t = eng::Resources::loadTemplate("Trucks/Small");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(eng::Resources::loadTemplate("Trucks/Small"), t) << "loaded once and cached";
+    auto* g = eng::instantiate(t, {1, 2, 3}, eng::Quat::euler(0, 90, 0));
+    EXPECT_EQ(g->name(), "Small(Clone)");
+    EXPECT_FALSE(t->root().activeInHierarchy()) << "the template itself never runs";
+    EXPECT_EQ(eng::Resources::kindOf("Trucks/Small"), eng::Resources::Kind::Template);
+    EXPECT_EQ(eng::Resources::kindOf("RacerNames"), eng::Resources::Kind::Text);
+    EXPECT_EQ(eng::Resources::kindOf("Trucks/Big"), eng::Resources::Kind::Missing);
+    EXPECT_EQ(eng::Resources::loadText("RacerNames").value_or(""), "Ann\nBo\n");
+    for (const char* bad : {"../build", "/etc/passwd", "Trucks/../../x", "a\\b", ""}) {
+        EXPECT_FALSE(eng::Resources::isSafePath(bad)) << bad;
+        EXPECT_FALSE(eng::Resources::loadText(bad).has_value()) << bad;
+        EXPECT_EQ(eng::Resources::loadTemplate(bad), nullptr) << bad;
+    }
+}
+
+}  // namespace

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libbullet-dev libsdl2-dev libepoxy-dev libopenal-dev libsqlite3-dev libtweeny-dev
   nlohmann-json3-dev libspdlog-dev libcli11-dev libfreetype-dev libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libvorbis-dev
   clang libclang-rt-14-dev
   xvfb xauth mesa-utils libgl1-mesa-dri sox sqlite3 fonts-dejavu-core fonts-font-awesome python3
 )

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Makes the race components known to scene files.
+void registerRaceComponents();

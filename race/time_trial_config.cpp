@@ -1,0 +1,45 @@
+#include "race/time_trial_config.h"
+
+#include "audio/sound_manager.h"
+#include "race/ghost_vehicle.h"
+#include "race/race_manager.h"
+#include "race/race_ui.h"
+#include "race/statistics.h"
+#include "vehicles/camera_manager.h"
+#include "vehicles/car_controller.h"
+
+void TimeTrialConfig::onFirstFrame() {
+    RaceManager* rm = RaceManager::instance.get();
+    if (!rm) return;
+    rm->SwitchRaceState(RaceState::Racing);
+    if (CameraManager* cm = CameraManager::instance.get()) cm->ActivatePlayerCamera();
+    Statistics* st = getComponent<Statistics>();
+    if (st) {
+        if (rm->timeTrialAutoDrive) {
+            st->AIMode();
+            if (RaceUI* ui = RaceUI::instance.get()) ui->ShowRaceInfo("Auto Drive...", 5.0f, eng::Color::white());
+        } else {
+            st->PlayerMode();
+        }
+    }
+    if (Car_Controller* car = getComponent<Car_Controller>()) car->controllable = true;
+}
+
+void TimeTrialConfig::triggerEntered(eng::GameObject& other) {
+    if (runningRoutine) return;
+    if (!other.compareTag("FinishLine") && !other.compareTag("Finish")) return;
+    startSequence(StartTimeTrial());
+}
+
+eng::Sequence TimeTrialConfig::StartTimeTrial() {
+    runningRoutine = true;
+    RaceUI* ui = RaceUI::instance.get();
+    if (ui) ui->SetCountDownText("GO!");
+    if (race::SoundManager* sm = race::SoundManager::instance.get()) sm->PlayDefaultSound(sm->defaultSounds.startRaceSound);
+    if (RaceManager* rm = RaceManager::instance.get()) rm->StartRace();
+    if (GhostVehicle* g = getComponent<GhostVehicle>()) g->record = true;
+    if (Statistics* st = getComponent<Statistics>()) st->PlayerMode();
+    co_await eng::waitSeconds(1.0f);
+    if ((ui = RaceUI::instance.get())) ui->SetCountDownText("");
+    eng::destroy(this);
+}

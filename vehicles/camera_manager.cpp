@@ -1,0 +1,3 @@
+#include "vehicles/camera_manager.h"
+
+eng::Ref<CameraManager> CameraManager::instance;

@@ -52,6 +52,7 @@ struct ViewPlan {
     Color clearColor;
     Mat4 view, projection, viewProjection;
     Vec3 eye;
+    float farClip = 1000;
     std::vector<DrawItem> opaque;   // sorted by shader, texture, material
     std::vector<DrawItem> blended;  // far to near
     std::vector<LightData> lights;  // nearest first, at most kMaxLights
@@ -72,6 +73,7 @@ struct ShadowPlan {
 struct FramePlan {
     static constexpr int kMaxLights = 8;
     int width = 0, height = 0;
+    float renderScale = 1;  // 3D views draw at this fraction of the size, then stretch
     bool hasSun = false;
     Vec3 toSun{0, 1, 0};  // unit, towards the light
     Color sunColor = Color::black();

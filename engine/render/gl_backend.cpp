@@ -3,11 +3,13 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "engine/render/gl_shaders.h"
+#include "engine/render/mesh_builder.h"
 #include "engine/render/window.h"
 #include "platform/log.h"
 
@@ -51,6 +53,7 @@ struct Program {
           lightPos = -1, lightDir = -1, lightColor = -1;
     GLint invViewProj = -1, top = -1, horizon = -1, ground = -1, screen = -1;
     GLint source = -1, center = -1, strength = -1, samples = -1;
+    GLint shadowStrength = -1, shadowBias = -1, radius = -1;
 
     GLint loc(const char* n) const { return glGetUniformLocation(id, n); }
     void lookUp() {
@@ -59,6 +62,7 @@ struct Program {
         tex = loc("uTex"); shadowMap = loc("uShadowMap"); eye = loc("uEye"); toSun = loc("uToSun");
         sunColor = loc("uSunColor"); ambSky = loc("uAmbSky"); ambGround = loc("uAmbGround");
         fog = loc("uFog"); fogColor = loc("uFogColor"); shadow = loc("uShadow");
+        shadowStrength = loc("uShadowStrength"); shadowBias = loc("uShadowBias"); radius = loc("uRadius");
         emission = loc("uEmission"); lightCount = loc("uLightCount");
         lightPos = loc("uLightPos"); lightDir = loc("uLightDir"); lightColor = loc("uLightColor");
         invViewProj = loc("uInvViewProj"); top = loc("uTop"); horizon = loc("uHorizon");
@@ -84,6 +88,7 @@ public:
     void releaseTexture(uint32_t slot) override;
     void drawFrame(const FramePlan& plan) override;
     void present() override { window_.swap(); }
+    void finish() override { glFinish(); }
     bool readPixels(TextureData& out) override;
 
 private:
@@ -97,10 +102,11 @@ private:
     void drawShadowPass(const FramePlan& plan);
     void drawView(const FramePlan& plan, const ViewPlan& v);
     void setViewUniforms(const Program& p, const FramePlan& plan, const ViewPlan& v);
-    void drawItems(const FramePlan& plan, const std::vector<DrawItem>& items);
+    void drawItems(const std::vector<DrawItem>& items);
     void drawParticles(const ViewPlan& v);
     void drawCanvas(const CanvasRenderer& c, int w, int h);
     void ensurePostTarget(int w, int h);
+    void ensureScaleTarget(int w, int h);
     void ensureQuadIndices(uint32_t quads);
     void bindTexture(uint32_t slot, int unit);
     const Program& programFor(ShaderKind k) const;
@@ -109,7 +115,9 @@ private:
     std::string version_;
     std::vector<GpuMesh> meshes_;
     std::vector<GLuint> textures_;
-    Program lit_, unlit_, skyMesh_, depth_, sky_, canvas_, blur_;
+    Program litShadow_, lit_, unlit_, skyMesh_, depth_, sky_, canvas_, blur_;
+    GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
+    GLsizei skyIndexCount_ = 0;
     GLuint emptyVao_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0, quadIbo_ = 0;
     uint32_t quadIboQuads_ = 0;
@@ -118,6 +126,11 @@ private:
     int shadowSize_ = 0;
     GLuint postFbo_ = 0, postColor_ = 0, postDepth_ = 0;
     int postW_ = 0, postH_ = 0;
+    GLuint scaleFbo_ = 0, scaleColor_ = 0, scaleDepth_ = 0;
+    int scaleW_ = 0, scaleH_ = 0;
+    GLuint target_ = 0;  // framebuffer the views draw into this frame
+    int targetW_ = 0, targetH_ = 0;
+    float scale_ = 1;
     bool shadowReady_ = false;
     uint32_t whiteSlot_ = 0;
     int glErrorsLogged_ = 0;
@@ -131,17 +144,20 @@ GlBackend::~GlBackend() {
     }
     for (GLuint t : textures_)
         if (t) glDeleteTextures(1, &t);
-    for (Program* p : {&lit_, &unlit_, &skyMesh_, &depth_, &sky_, &canvas_, &blur_})
+    for (Program* p : {&litShadow_, &lit_, &unlit_, &skyMesh_, &depth_, &sky_, &canvas_, &blur_})
         if (p->id) glDeleteProgram(p->id);
-    GLuint vaos[] = {emptyVao_, particleVao_, canvasVao_};
-    glDeleteVertexArrays(3, vaos);
-    GLuint bufs[] = {particleVbo_, quadIbo_, canvasVbo_, canvasIbo_};
-    glDeleteBuffers(4, bufs);
+    GLuint vaos[] = {emptyVao_, particleVao_, canvasVao_, skyVao_};
+    glDeleteVertexArrays(4, vaos);
+    GLuint bufs[] = {particleVbo_, quadIbo_, canvasVbo_, canvasIbo_, skyVbo_, skyIbo_};
+    glDeleteBuffers(6, bufs);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
     glDeleteFramebuffers(1, &postFbo_);
     glDeleteTextures(1, &postColor_);
     glDeleteRenderbuffers(1, &postDepth_);
+    glDeleteFramebuffers(1, &scaleFbo_);
+    glDeleteRenderbuffers(1, &scaleColor_);
+    glDeleteRenderbuffers(1, &scaleDepth_);
 }
 
 bool GlBackend::buildProgram(Program& p, const char* vs, const char* fs, const char* defines,
@@ -183,7 +199,9 @@ bool GlBackend::init() {
     version_ = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                   : "#version 330 core\n";
     using namespace shaders;
-    if (!buildProgram(lit_, kMeshVertex, kMeshFragment, "#define LIT 1\n#define FOG 1\n", "Standard") ||
+    if (!buildProgram(litShadow_, kMeshVertex, kMeshFragment,
+                      "#define LIT 1\n#define FOG 1\n#define SHADOW 1\n", "Standard+Shadow") ||
+        !buildProgram(lit_, kMeshVertex, kMeshFragment, "#define LIT 1\n#define FOG 1\n", "Standard") ||
         !buildProgram(unlit_, kMeshVertex, kMeshFragment, "#define FOG 1\n", "Unlit") ||
         !buildProgram(skyMesh_, kMeshVertex, kMeshFragment, "", "Sky") ||
         !buildProgram(depth_, kDepthVertex, kDepthFragment, "", "ShadowDepth") ||
@@ -193,6 +211,24 @@ bool GlBackend::init() {
         return false;
 
     glGenVertexArrays(1, &emptyVao_);
+
+    {
+        MeshData dome = mesh::sphere(1.0f, 24, 12);
+        glGenVertexArrays(1, &skyVao_);
+        glGenBuffers(1, &skyVbo_);
+        glGenBuffers(1, &skyIbo_);
+        glBindVertexArray(skyVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dome.positions.size() * sizeof(Vec3)),
+                     dome.positions.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(dome.indices.size() * 4),
+                     dome.indices.data(), GL_STATIC_DRAW);
+        skyIndexCount_ = static_cast<GLsizei>(dome.indices.size());
+        glBindVertexArray(0);
+    }
 
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
@@ -357,7 +393,28 @@ void GlBackend::drawFrame(const FramePlan& plan) {
     shadowReady_ = false;
     whiteSlot_ = plan.whiteTextureSlot;
     if (plan.shadow.enabled && !plan.shadow.casters.empty()) drawShadowPass(plan);
+    // Below full scale the views draw into a smaller target that is stretched onto the window
+    // before the canvas, which always draws at full resolution.
+    float scale = std::clamp(plan.renderScale, 0.25f, 1.0f);
+    scale_ = scale;
+    if (scale < 0.999f) {
+        targetW_ = std::max(1, static_cast<int>(std::lround(plan.width * scale)));
+        targetH_ = std::max(1, static_cast<int>(std::lround(plan.height * scale)));
+        ensureScaleTarget(targetW_, targetH_);
+        target_ = scaleFbo_;
+    } else {
+        targetW_ = plan.width;
+        targetH_ = plan.height;
+        target_ = 0;
+    }
     for (const ViewPlan& v : plan.views) drawView(plan, v);
+    if (target_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, targetW_, targetH_, 0, 0, plan.width, plan.height,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     if (plan.canvas && !plan.canvas->empty()) drawCanvas(*plan.canvas, plan.width, plan.height);
     glBindVertexArray(0);
     if (GLenum e = glGetError(); e != GL_NO_ERROR && glErrorsLogged_ < 5) {
@@ -393,6 +450,9 @@ void GlBackend::drawShadowPass(const FramePlan& plan) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glClear(GL_DEPTH_BUFFER_BIT);
+    // A clear one-texel border: lookups clamped to the edge read "lit".
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -411,8 +471,29 @@ void GlBackend::drawShadowPass(const FramePlan& plan) {
                        reinterpret_cast<void*>(static_cast<uintptr_t>(d.firstIndex) * 4));
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     shadowReady_ = true;
+}
+
+void GlBackend::ensureScaleTarget(int w, int h) {
+    if (scaleFbo_ && scaleW_ == w && scaleH_ == h) return;
+    if (!scaleFbo_) {
+        glGenFramebuffers(1, &scaleFbo_);
+        glGenRenderbuffers(1, &scaleColor_);
+        glGenRenderbuffers(1, &scaleDepth_);
+    }
+    scaleW_ = w;
+    scaleH_ = h;
+    glBindRenderbuffer(GL_RENDERBUFFER, scaleColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaleDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaleFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaleColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaleDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        log::error("Renderer: scaled render target incomplete");
 }
 
 void GlBackend::ensurePostTarget(int w, int h) {
@@ -453,6 +534,8 @@ void GlBackend::setViewUniforms(const Program& p, const FramePlan& plan, const V
     setColor3(p.ambSky, plan.ambientSky);
     setColor3(p.ambGround, plan.ambientGround);
     glUniformMatrix4fv(p.shadowVP, 1, GL_FALSE, plan.shadow.lightViewProjection.data());
+    glUniform1f(p.shadowStrength, std::clamp(plan.shadow.strength, 0.0f, 1.0f));
+    glUniform1f(p.shadowBias, plan.shadow.bias);
     float pos[FramePlan::kMaxLights * 4], dir[FramePlan::kMaxLights * 4],
         col[FramePlan::kMaxLights * 4];
     int n = std::min<int>(static_cast<int>(v.lights.size()), FramePlan::kMaxLights);
@@ -470,13 +553,15 @@ void GlBackend::setViewUniforms(const Program& p, const FramePlan& plan, const V
     }
 }
 
-void GlBackend::drawItems(const FramePlan& plan, const std::vector<DrawItem>& items) {
+void GlBackend::drawItems(const std::vector<DrawItem>& items) {
     const Program* current = nullptr;
     uint32_t lastMesh = UINT32_MAX, lastTex = UINT32_MAX;
     int cull = -1;
     for (const DrawItem& d : items) {
         if (d.meshSlot >= meshes_.size() || !meshes_[d.meshSlot].vao) continue;
-        const Program& p = programFor(d.shader);
+        bool shadowed = shadowReady_ && d.receiveShadows &&
+                        (d.shader == ShaderKind::Standard || d.shader == ShaderKind::Transparent);
+        const Program& p = shadowed ? litShadow_ : programFor(d.shader);
         if (&p != current) {
             glUseProgram(p.id);
             current = &p;
@@ -504,9 +589,6 @@ void GlBackend::drawItems(const FramePlan& plan, const std::vector<DrawItem>& it
         glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
         glUniform4f(p.texST, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
         glUniform3f(p.emission, m.emission.r, m.emission.g, m.emission.b);
-        if (p.shadow >= 0)
-            glUniform4f(p.shadow, plan.shadow.strength, plan.shadow.bias,
-                        (shadowReady_ && d.receiveShadows) ? 1.0f : 0.0f, 0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(d.firstIndex) * 4));
     }
@@ -553,9 +635,10 @@ void GlBackend::drawParticles(const ViewPlan& v) {
 }
 
 void GlBackend::drawView(const FramePlan& plan, const ViewPlan& v) {
-    int x = static_cast<int>(v.viewport.x), w = static_cast<int>(v.viewport.width);
-    int h = static_cast<int>(v.viewport.height);
-    int yGl = plan.height - static_cast<int>(v.viewport.y) - h;  // GL counts rows from the bottom
+    int x = static_cast<int>(std::lround(v.viewport.x * scale_));
+    int w = static_cast<int>(std::lround(v.viewport.width * scale_));
+    int h = static_cast<int>(std::lround(v.viewport.height * scale_));
+    int yGl = targetH_ - static_cast<int>(std::lround(v.viewport.y * scale_)) - h;  // GL rows go up
     if (w <= 0 || h <= 0) return;
     bool blur = v.radialBlur.enabled;
     if (blur) {
@@ -565,13 +648,13 @@ void GlBackend::drawView(const FramePlan& plan, const ViewPlan& v) {
         glDisable(GL_SCISSOR_TEST);
         if (v.clear == ClearMode::DepthOnly || v.clear == ClearMode::Nothing) {
             // The blur reads the whole view, so what lies below it must be in the target too.
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, postFbo_);
             glBlitFramebuffer(x, yGl, x + w, yGl + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             glBindFramebuffer(GL_FRAMEBUFFER, postFbo_);
         }
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_);
         glViewport(x, yGl, w, h);
         glEnable(GL_SCISSOR_TEST);
         glScissor(x, yGl, w, h);
@@ -589,33 +672,34 @@ void GlBackend::drawView(const FramePlan& plan, const ViewPlan& v) {
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    for (const Program* p : {&lit_, &unlit_, &skyMesh_}) setViewUniforms(*p, plan, v);
-    drawItems(plan, v.opaque);
+    for (const Program* p : {&litShadow_, &lit_, &unlit_, &skyMesh_}) setViewUniforms(*p, plan, v);
+    drawItems(v.opaque);
 
     if (v.clear == ClearMode::Sky) {
         // Drawn after the opaque meshes so only uncovered pixels pay for it.
         glUseProgram(sky_.id);
-        Mat4 inv = v.viewProjection.inverse();
-        glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, inv.data());
+        glUniformMatrix4fv(sky_.viewProj, 1, GL_FALSE, v.viewProjection.data());
+        glUniform3f(sky_.eye, v.eye.x, v.eye.y, v.eye.z);
+        glUniform1f(sky_.radius, v.farClip * 0.5f);
         setColor3(sky_.top, plan.sky.top);
         setColor3(sky_.horizon, plan.sky.horizon);
         setColor3(sky_.ground, plan.sky.ground);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(skyVao_);
+        glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
     }
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawItems(plan, v.blended);
+    drawItems(v.blended);
     drawParticles(v);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 
     if (blur) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_);
         glViewport(x, yGl, w, h);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);

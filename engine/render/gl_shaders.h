@@ -1,10 +1,13 @@
 #pragma once
 // GLSL sources of the built-in shaders, written in the subset that compiles both as
 // "#version 330 core" and as "#version 300 es". The back end prepends the version line and
-// the variant defines (LIT, FOG, SKY_MESH).
+// the variant defines.
 
 namespace eng::render::shaders {
 
+// Mesh shaders light per vertex (sun, ambient, point and spot lights, fog) so that the
+// fragment stage is one texture read, one shadow tap and a fog mix: cheap enough for a
+// software rasteriser at 720p. Variants: LIT, SHADOW, FOG.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -15,19 +18,65 @@ uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform vec4 uTexST;
 uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uEye;
+uniform vec4 uFog;        // start, 1 / (end - start), on, -
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];    // xyz, range
+uniform vec4 uLightDir[8];    // xyz, cos of the outer half angle (< -1: point light)
+uniform vec4 uLightColor[8];
 uniform mat4 uShadowVP;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform float uShadowStrength;
+uniform float uShadowBias;
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vShadow;
+out vec4 vBase;     // light that shadows do not block, times the surface colour; alpha
+out vec3 vSun;      // sunlight that shadows block, times the surface colour
+out vec3 vShadow;   // shadow-map coordinate and depth
+out float vFog;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
+    vec4 albedo = aColor * uColor;
     vUv = aUv * uTexST.xy + uTexST.zw;
-    vColor = aColor * uColor;
-    vShadow = uShadowVP * w;
+    vec3 base = vec3(1.0);
+    vec3 sun = vec3(0.0);
+#ifdef LIT
+    vec3 n = normalize(uNormalMat * aNormal);
+    base = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 d = uLightPos[i].xyz - w.xyz;
+        float dist = max(length(d), 0.0001);
+        vec3 l = d / dist;
+        float att = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
+        att *= att;
+        float cosOuter = uLightDir[i].w;
+        if (cosOuter > -1.5)
+            att *= smoothstep(cosOuter, mix(cosOuter, 1.0, 0.25), dot(-l, uLightDir[i].xyz));
+        base += uLightColor[i].rgb * (max(dot(n, l), 0.0) * 0.7 + 0.3) * att;
+    }
+    sun = uSunColor * max(dot(n, uToSun), 0.0);
+#endif
+#ifdef SHADOW
+    // The unshadowed part of the sun goes to the base term; the fragment stage scales the rest.
+    base += sun * (1.0 - uShadowStrength);
+    sun *= uShadowStrength;
+    vec4 s = uShadowVP * w;  // orthographic: w is 1
+    vShadow = vec3(s.xy * 0.5 + 0.5, s.z * 0.5 + 0.5 - uShadowBias);
+    // Beyond the far side of the box nothing is shadowed; beyond its sides the lookup clamps
+    // to the map's clear border.
+    vShadow.z = min(vShadow.z, 1.0);
+#else
+    vShadow = vec3(0.0);
+#endif
+    vBase = vec4(base * albedo.rgb + uEmission, albedo.a);
+    vSun = sun * albedo.rgb;
+    vFog = 0.0;
+#ifdef FOG
+    vFog = clamp((length(w.xyz - uEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -35,62 +84,21 @@ void main() {
 inline constexpr const char* kMeshFragment = R"(
 uniform sampler2D uTex;
 uniform highp sampler2DShadow uShadowMap;
-uniform vec3 uEye;
-uniform vec3 uToSun;
-uniform vec3 uSunColor;
-uniform vec3 uAmbSky;
-uniform vec3 uAmbGround;
-uniform vec4 uFog;        // start, 1 / (end - start), on, -
 uniform vec3 uFogColor;
-uniform vec4 uShadow;     // strength, bias, on (this draw), -
-uniform vec3 uEmission;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];    // xyz, range
-uniform vec4 uLightDir[8];    // xyz, cos of the outer half angle (< -1: point light)
-uniform vec4 uLightColor[8];
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
-in vec4 vShadow;
+in vec4 vBase;
+in vec3 vSun;
+in vec3 vShadow;
+in float vFog;
 out vec4 oColor;
 void main() {
-    vec4 albedo = texture(uTex, vUv) * vColor;
-    vec3 c = albedo.rgb;
-#ifdef LIT
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float ndl = max(dot(n, uToSun), 0.0);
-    float lit = 1.0;
-    if (uShadow.z > 0.5) {
-        vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-        if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
-            float s = texture(uShadowMap, vec3(p.xy, p.z - uShadow.y));
-            lit = 1.0 - uShadow.x * (1.0 - s);
-        }
-    }
-    vec3 light = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5) + uSunColor * (ndl * lit);
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 d = uLightPos[i].xyz - vWorld;
-        float dist = max(length(d), 0.0001);
-        vec3 l = d / dist;
-        float att = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
-        att *= att;
-        float cosOuter = uLightDir[i].w;
-        if (cosOuter > -1.5) {
-            float cd = dot(-l, uLightDir[i].xyz);
-            att *= smoothstep(cosOuter, mix(cosOuter, 1.0, 0.25), cd);
-        }
-        light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * 0.7 + 0.3) * att;
-    }
-    c *= light;
+    vec4 t = texture(uTex, vUv);
+#ifdef SHADOW
+    vec3 light = vBase.rgb + vSun * texture(uShadowMap, vShadow);
+#else
+    vec3 light = vBase.rgb + vSun;
 #endif
-    c += uEmission;
-#ifdef FOG
-    float f = clamp((length(vWorld - uEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
-    c = mix(c, uFogColor, f);
-#endif
-    oColor = vec4(c, albedo.a);
+    oColor = vec4(mix(t.rgb * light, uFogColor, vFog), t.a * vBase.a);
 }
 )";
 
@@ -106,30 +114,28 @@ out vec4 oColor;
 void main() { oColor = vec4(1.0); }
 )";
 
-// Full-screen triangle at the far plane; the sky colour comes from the view ray.
+// Sky dome around the eye, pinned to the far plane; the gradient is worked out per vertex.
 inline constexpr const char* kSkyVertex = R"(
-uniform mat4 uInvViewProj;
-out vec3 vRay;
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform float uRadius;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec3 vColor;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
-    vRay = b.xyz / b.w - a.xyz / a.w;
-    gl_Position = vec4(p, 1.0, 1.0);
+    float y = aPos.y;
+    vColor = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.6)) : mix(uHorizon, uGround, min(-y * 4.0, 1.0));
+    vec4 p = uViewProj * vec4(uEye + aPos * uRadius, 1.0);
+    gl_Position = p.xyww;
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-in vec3 vRay;
+in vec3 vColor;
 out vec4 oColor;
-void main() {
-    float y = normalize(vRay).y;
-    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.6)) : mix(uHorizon, uGround, min(-y * 4.0, 1.0));
-    oColor = vec4(c, 1.0);
-}
+void main() { oColor = vec4(vColor, 1.0); }
 )";
 
 inline constexpr const char* kCanvasVertex = R"(

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace eng::render::mesh {
 
@@ -44,6 +46,55 @@ void fixWinding(MeshData& m) {
         Vec3 n = m.normals[a] + m.normals[b] + m.normals[c];
         if (dot(g, n) < 0) std::swap(m.indices[i + 1], m.indices[i + 2]);
     }
+}
+
+std::vector<MeshData> splitIntoChunks(const MeshData& m, float cellSize) {
+    struct Chunk {
+        MeshData mesh;
+        std::vector<uint32_t> remap;  // source vertex -> chunk vertex + 1 (0: not yet copied)
+    };
+    std::map<std::pair<int, int>, Chunk> chunks;
+    const int slots = m.subMeshCount();
+    cellSize = std::max(cellSize, 0.01f);
+    for (int s = 0; s < slots; ++s) {
+        SubMesh sm = m.subMesh(s);
+        for (uint32_t i = sm.firstIndex; i + 3 <= sm.firstIndex + sm.indexCount; i += 3) {
+            const uint32_t tri[3] = {m.indices[i], m.indices[i + 1], m.indices[i + 2]};
+            Vec3 c = (m.positions[tri[0]] + m.positions[tri[1]] + m.positions[tri[2]]) / 3.0f;
+            std::pair<int, int> key{static_cast<int>(std::floor(c.x / cellSize)),
+                                    static_cast<int>(std::floor(c.z / cellSize))};
+            Chunk& ch = chunks[key];
+            if (ch.remap.empty()) {
+                ch.remap.assign(m.positions.size(), 0);
+                ch.mesh.subMeshes.assign(static_cast<size_t>(slots), SubMesh{});
+            }
+            MeshData& d = ch.mesh;
+            // Triangles arrive slot by slot, so each slot's range grows at the end.
+            SubMesh& out = d.subMeshes[static_cast<size_t>(s)];
+            if (out.indexCount == 0) out.firstIndex = static_cast<uint32_t>(d.indices.size());
+            for (uint32_t v : tri) {
+                if (!ch.remap[v]) {
+                    d.positions.push_back(m.positions[v]);
+                    if (!m.normals.empty()) d.normals.push_back(m.normals[v]);
+                    if (!m.uvs.empty()) d.uvs.push_back(m.uvs[v]);
+                    if (!m.colors.empty()) d.colors.push_back(m.colors[v]);
+                    if (!m.tangents.empty()) d.tangents.push_back(m.tangents[v]);
+                    ch.remap[v] = static_cast<uint32_t>(d.positions.size());
+                }
+                d.indices.push_back(ch.remap[v] - 1);
+            }
+            out.indexCount += 3;
+        }
+    }
+    std::vector<MeshData> out;
+    out.reserve(chunks.size());
+    for (auto& [key, ch] : chunks) {
+        // Empty slots start where the indices end, so every range stays inside the buffer.
+        for (SubMesh& sm : ch.mesh.subMeshes)
+            if (sm.indexCount == 0) sm.firstIndex = static_cast<uint32_t>(ch.mesh.indices.size());
+        out.push_back(std::move(ch.mesh));
+    }
+    return out;
 }
 
 MeshData box(Vec3 size) {

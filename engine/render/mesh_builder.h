@@ -86,6 +86,11 @@ MeshData tree(float height = 6);
 /// (uv 0..1 across it, for a scrolling arrow texture), 1 posts and frame.
 MeshData arrowBoard(float width = 3, float height = 1, float postHeight = 1.2f);
 
+/// Splits a large static mesh into pieces by the x-z cell (of `cellSize` metres) that holds each
+/// triangle's centre, so the renderer can cull what is off screen. Every piece keeps the
+/// source's sub-mesh slots (some may be empty), so the same material array fits all of them.
+std::vector<MeshData> splitIntoChunks(const MeshData& m, float cellSize);
+
 /// Flips triangles whose winding disagrees with their vertex normals.
 void fixWinding(MeshData& m);
 

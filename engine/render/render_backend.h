@@ -24,6 +24,8 @@ public:
 
     virtual void drawFrame(const FramePlan& plan) = 0;
     virtual void present() = 0;
+    /// Blocks until everything submitted has been drawn.
+    virtual void finish() {}
     /// Pixels of the last frame, row 0 at the top; false when there are none.
     virtual bool readPixels(TextureData& out) = 0;
 };

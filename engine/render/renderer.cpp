@@ -285,6 +285,7 @@ void Renderer::render() {
     FramePlan& plan = impl_->plan;
     plan.width = width();
     plan.height = height();
+    plan.renderScale = renderScale_;
     plan.views.clear();
     plan.shadow.enabled = false;
     plan.shadow.casters.clear();
@@ -363,6 +364,7 @@ void Renderer::render() {
         v.projection = projectionOf(*cam, v.viewport);
         v.viewProjection = v.projection * v.view;
         v.eye = cam->position;
+        v.farClip = cam->farClip;
         v.radialBlur = cam->radialBlur;
         Vec3 fwd = cam->rotation * Vec3::forward();
         auto planes = frustumPlanes(v.viewProjection);
@@ -511,6 +513,7 @@ void Renderer::render() {
 }
 
 void Renderer::present() { backend_->present(); }
+void Renderer::finish() { backend_->finish(); }
 
 bool Renderer::readPixels(TextureData& out) { return backend_->readPixels(out); }
 

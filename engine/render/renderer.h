@@ -10,6 +10,7 @@
 //
 // Handles stay valid until destroyed; a destroyed handle looks up as null.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,7 +103,7 @@ struct SkyDef {
 };
 
 struct ShadowDef {
-    int mapSize = 2048;      // texels
+    int mapSize = 1024;      // texels
     float distance = 60;     // m in front of the shadow camera that is covered
     float strength = 0.75f;  // 0 none .. 1 black
     float bias = 0.0015f;
@@ -210,11 +211,19 @@ public:
     /// The 2D list of the frame being built; drawn over every camera by render().
     CanvasRenderer& canvas() { return canvas_; }
 
+    /// Fraction (0.25..1) of the drawable size the 3D views are drawn at before being
+    /// stretched to fill it; the canvas always draws at full size. A quality setting: 1 on
+    /// capable devices, lower to trade sharpness for speed on slow or software GL.
+    void setRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.25f, 1.0f); }
+    float renderScale() const { return renderScale_; }
+
     // ---- Frame ----
     /// Draws the frame, then begins a new canvas at the current drawable size.
     void render();
-    /// Shows the frame (GL: swaps buffers).
+    /// Shows the frame (GL: swaps buffers). Read pixels before this.
     void present();
+    /// Waits until the frame is fully drawn (benchmarks; offscreen swaps do not wait).
+    void finish();
     const FrameStats& stats() const { return stats_; }
     /// Pixels of the frame last drawn, row 0 at the top. Headless: false.
     bool readPixels(TextureData& out);
@@ -233,6 +242,7 @@ private:
     CanvasRenderer canvas_;
     FrameStats stats_;
     TextureId white_, checker_;
+    float renderScale_ = 1;
 };
 
 }  // namespace eng::render

@@ -1,17 +1,75 @@
 #include "app/game_registry.h"
 
+#include <cstdio>
+#include <memory>
+#include <string>
+
 #include "engine/app/demo_components.h"
+#include "platform/log.h"
+#include "race/race_report.h"
+#include "race/register_race.h"
+#include "vehicles/vehicles_registry.h"
 
 namespace truckrace {
 
-void addGameOptions(CLI::App&) {}
+namespace {
+
+// The headless race report: --race-type etc. run the scene's race with AI racers only and
+// print its result as JSON on stdout.
+struct RaceReportCli {
+    std::string raceType, difficulty;
+    int opponents = -1, laps = -1;
+    double timeLimit = 3600;
+    bool requested = false;
+    std::unique_ptr<RaceReport> report;
+};
+RaceReportCli& raceCli() {
+    static RaceReportCli c;
+    return c;
+}
+
+}  // namespace
+
+void addGameOptions(CLI::App& cli) {
+    auto& c = raceCli();
+    cli.add_flag("--race-report", c.requested, "Run the scene's race with AI racers only and print its result as JSON");
+    cli.add_option("--race-type", c.raceType, "Race report: Circuit, LapKnockout, Checkpoints, Elimination, SpeedTrap, ...");
+    cli.add_option("--opponents", c.opponents, "Race report: number of AI racers")->check(CLI::Range(1, 64));
+    cli.add_option("--laps", c.laps, "Race report: laps")->check(CLI::Range(1, 1000));
+    cli.add_option("--difficulty", c.difficulty, "Race report: AI difficulty (Easy, Meduim, Hard, Custom)");
+    cli.add_option("--time-limit", c.timeLimit, "Race report: game seconds after which the race is called off");
+}
 
 void registerGame(const eng::AppConfig&) {
     eng::registerDemoComponents();
+    registerRaceComponents();
+    registerVehicleComponents();
+    auto& c = raceCli();
+    if (c.requested || !c.raceType.empty() || c.opponents >= 0 || c.laps >= 0 || !c.difficulty.empty()) {
+        RaceReportOptions o;
+        if (!c.raceType.empty() && !(o.raceType = RaceReport::parseType(c.raceType)))
+            eng::log::error("--race-type \"", c.raceType, "\" is not a race type; the scene's own is used");
+        if (!c.difficulty.empty() && !(o.difficulty = RaceReport::parseDifficulty(c.difficulty)))
+            eng::log::error("--difficulty \"", c.difficulty, "\" is not a difficulty; the scene's own is used");
+        o.opponents = c.opponents;
+        o.laps = c.laps;
+        o.timeLimit = c.timeLimit;
+        c.report = std::make_unique<RaceReport>();
+        c.report->configure(o);
+    }
 }
 
-void afterFrame(const eng::AppConfig&) {}
-bool finished() { return false; }
-int report(const eng::AppConfig&) { return 0; }
+void afterFrame(const eng::AppConfig&) {
+    if (raceCli().report) raceCli().report->watch();
+}
+bool finished() { return raceCli().report && raceCli().report->done(); }
+int report(const eng::AppConfig&) {
+    RaceReport* r = raceCli().report.get();
+    if (!r) return 0;
+    r->finish();
+    std::printf("%s\n", r->json().c_str());
+    std::fflush(stdout);
+    return r->nanSeen().empty() ? 0 : 1;
+}
 
 }  // namespace truckrace

@@ -1,0 +1,95 @@
+#include "vehicles/skidmark.h"
+
+#include <algorithm>
+
+void Skidmark::reflect(eng::FieldList<Skidmark>& r) {
+    r.field("markIndex", &Skidmark::markIndex);
+    r.method("ClearSkidmarks", &Skidmark::ClearSkidmarks);
+}
+
+void Skidmark::AllocateBuffers() {
+    vertices.assign(MAX_MARKS * 4, {});
+    normals.assign(MAX_MARKS * 4, {});
+    tangents.assign(MAX_MARKS * 4, {});
+    colors.assign(MAX_MARKS * 4, {});
+    uvs.assign(MAX_MARKS * 4, {});
+    triangles.assign(MAX_MARKS * 6, 0);
+}
+
+void Skidmark::onFirstFrame() {
+    skidmarks.assign(MAX_MARKS, MarkSection{});
+    AllocateBuffers();
+}
+
+int Skidmark::AddSkidMark(eng::Vec3 pos, eng::Vec3 normal, float intensity, int lastIndex) {
+    if (skidmarks.size() != static_cast<size_t>(MAX_MARKS)) onFirstFrame();  // used before its first frame
+    if (intensity > 1) intensity = 1;
+    if (intensity < 0) return -1;
+    if (lastIndex >= MAX_MARKS) lastIndex = -1;
+    if (lastIndex >= 0 && (pos - skidmarks[lastIndex].Pos).sqrMagnitude() < MIN_SQR_DISTANCE) return lastIndex;
+
+    MarkSection& cur = skidmarks[markIndex];
+    cur.Pos = pos + normal * GROUND_OFFSET;
+    cur.Normal = normal;
+    cur.Intensity = static_cast<uint8_t>(intensity * 255);
+    cur.LastIndex = lastIndex;
+    if (lastIndex != -1) {
+        MarkSection& last = skidmarks[lastIndex];
+        const eng::Vec3 dir = cur.Pos - last.Pos;
+        const eng::Vec3 side = eng::cross(dir, normal).normalized();
+        cur.Posl = cur.Pos + side * (MARK_WIDTH * 0.5f);
+        cur.Posr = cur.Pos - side * (MARK_WIDTH * 0.5f);
+        cur.Tangent = {side.x, side.y, side.z, 1};
+        if (last.LastIndex == -1) {
+            last.Tangent = cur.Tangent;
+            last.Posl = cur.Pos + side * (MARK_WIDTH * 0.5f);
+            last.Posr = cur.Pos - side * (MARK_WIDTH * 0.5f);
+        }
+    }
+    UpdateSkidmarksMesh(markIndex);
+    const int written = markIndex;
+    markIndex = (markIndex + 1) % MAX_MARKS;
+    return written;
+}
+
+void Skidmark::UpdateSkidmarksMesh(int k) {
+    const MarkSection& c = skidmarks[k];
+    if (c.LastIndex == -1) return;
+    const MarkSection& p = skidmarks[c.LastIndex];
+    const size_t v = static_cast<size_t>(k) * 4;
+    vertices[v] = p.Posl;
+    vertices[v + 1] = p.Posr;
+    vertices[v + 2] = c.Posl;
+    vertices[v + 3] = c.Posr;
+    normals[v] = normals[v + 1] = p.Normal;
+    normals[v + 2] = normals[v + 3] = c.Normal;
+    tangents[v] = tangents[v + 1] = p.Tangent;
+    tangents[v + 2] = tangents[v + 3] = c.Tangent;
+    colors[v] = colors[v + 1] = Rgba8{0, 0, 0, p.Intensity};
+    colors[v + 2] = colors[v + 3] = Rgba8{0, 0, 0, c.Intensity};
+    uvs[v] = {0, 0};
+    uvs[v + 1] = {1, 0};
+    uvs[v + 2] = {0, 1};
+    uvs[v + 3] = {1, 1};
+    const size_t t = static_cast<size_t>(k) * 6;
+    const auto base = static_cast<uint32_t>(v);
+    const uint32_t tri[6] = {base, base + 2, base + 1, base + 2, base + 3, base + 1};
+    std::copy(tri, tri + 6, triangles.begin() + static_cast<std::ptrdiff_t>(t));
+    updated = true;
+}
+
+void Skidmark::onAfterFrame() {
+    if (!updated) return;
+    updated = false;
+    UploadMesh();
+}
+
+void Skidmark::UploadMesh() {
+    meshUploads++;
+    if (!haveSetBounds) haveSetBounds = true;
+}
+
+void Skidmark::ClearSkidmarks() {
+    AllocateBuffers();
+    UploadMesh();
+}

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "race/race_report.h"
 #include "race/register_race.h"
+#include "race/track/track_components.h"
 #include "vehicles/vehicles_registry.h"
 
 namespace truckrace {
@@ -44,6 +45,7 @@ void registerGame(const eng::AppConfig&) {
     eng::registerDemoComponents();
     registerRaceComponents();
     registerVehicleComponents();
+    race::registerTrackComponents();
     auto& c = raceCli();
     if (c.requested || !c.raceType.empty() || c.opponents >= 0 || c.laps >= 0 || !c.difficulty.empty()) {
         RaceReportOptions o;

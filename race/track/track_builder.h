@@ -1,0 +1,41 @@
+#pragma once
+// Builds a track's static geometry when its scene loads, from the track data named by
+// `trackFile`: child objects "Road", "Verge", "Runoff", "Barriers" and "Ground", all on the
+// "Track" layer (so trucks on "IgnoreCollision" still drive on them), each tagged with its
+// surface ("street", "grass", ...) for the wheel surface effects.
+
+#include <memory>
+#include <string>
+
+#include "platform/scene.h"
+#include "race/track/track_data.h"
+#include "race/track/track_geometry.h"
+
+namespace race {
+
+class TrackBuilder : public eng::Component {
+    ENG_COMPONENT(TrackBuilder)
+public:
+    static constexpr int executionOrder = -100;  // the ground exists before anything drives on it
+
+    std::string trackFile;  ///< content path, e.g. "tracks/Track01.track.json"
+    float lapLength = 0;    ///< m, filled on create
+
+    static void reflect(eng::FieldList<TrackBuilder>& r) {
+        r.field("trackFile", &TrackBuilder::trackFile);
+        r.field("lapLength", &TrackBuilder::lapLength);
+    }
+    void onCreate() override;
+
+    /// Null until built, or when the track file could not be read.
+    const TrackData* data() const { return data_.get(); }
+    const TrackGeometry* geometry() const { return geometry_.get(); }
+
+private:
+    void addSurface(const std::string& name, const std::string& tag, const eng::render::MeshData& mesh);
+
+    std::shared_ptr<const TrackData> data_;
+    std::shared_ptr<const TrackGeometry> geometry_;
+};
+
+}  // namespace race

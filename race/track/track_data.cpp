@@ -1,0 +1,122 @@
+#include "race/track/track_data.h"
+
+#include <cmath>
+
+#include "engine/core/json_value.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+
+namespace race {
+
+using eng::Vec3;
+
+Vec3 TrackData::direction(int i) const {
+    Vec3 d = points[static_cast<size_t>(wrap(i + 1))] - points[static_cast<size_t>(wrap(i - 1))];
+    d.y = 0;
+    return d.normalized();
+}
+
+Vec3 TrackData::right(int i) const {
+    Vec3 d = direction(i);
+    return {d.z, 0, -d.x};
+}
+
+int TrackData::nearest(Vec3 p, float* lateral) const {
+    int best = 0;
+    float bestD = 1e30f;
+    for (int i = 0; i < size(); ++i) {
+        Vec3 d = p - points[static_cast<size_t>(i)];
+        float dd = d.x * d.x + d.z * d.z;
+        if (dd < bestD) bestD = dd, best = i;
+    }
+    if (lateral) {
+        Vec3 d = p - points[static_cast<size_t>(best)];
+        *lateral = d.x * right(best).x + d.z * right(best).z;
+    }
+    return best;
+}
+
+namespace {
+
+bool readFloats(const eng::Value& doc, const char* key, size_t count, std::vector<float>& out, const std::string& file) {
+    const eng::Value* v = doc.find(key);
+    if (!v || !v->isArray() || v->asArray().size() != count) {
+        eng::log::error(file, ": track field \"", key, "\" must be an array of ", count, " numbers");
+        return false;
+    }
+    for (const eng::Value& e : v->asArray()) {
+        if (!e.isNumber()) {
+            eng::log::error(file, ": track field \"", key, "\" holds a ", e.kindName(), "; expected numbers");
+            return false;
+        }
+        out.push_back(static_cast<float>(e.asDouble()));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<TrackData> loadTrackData(const std::string& path) {
+    std::string file = !path.empty() && path[0] == '/' ? path : eng::Resources::resolve(path);
+    if (file.empty()) {
+        eng::log::error("track file \"", path, "\" is not a content path");
+        return std::nullopt;
+    }
+    std::string err;
+    auto doc = eng::readJsonFile(file, err);
+    if (!doc || !doc->isObject()) {
+        eng::log::error(file, ": cannot read the track: ", doc ? "not an object" : err);
+        return std::nullopt;
+    }
+    TrackData t;
+    t.file = file;
+    auto number = [&](const char* key, float& out) {
+        if (const eng::Value* v = doc->find(key); v && v->isNumber()) out = static_cast<float>(v->asDouble());
+        else eng::log::warning(file, ": track field \"", key, "\" missing or not a number; using ", out);
+    };
+    auto text = [&](const eng::Value* obj, const char* key, std::string& out) {
+        if (const eng::Value* v = obj ? obj->find(key) : nullptr; v && v->isString()) out = v->asString();
+    };
+    text(&*doc, "name", t.name);
+    number("length", t.length);
+    number("spacing", t.spacing);
+    number("roadWidth", t.roadWidth);
+    number("kerbWidth", t.kerbWidth);
+    number("vergeWidth", t.vergeWidth);
+    number("barrierHeight", t.barrierHeight);
+    number("barrierThickness", t.barrierThickness);
+    const eng::Value* surfaces = doc->find("surfaces");
+    text(surfaces, "road", t.roadTag);
+    text(surfaces, "verge", t.vergeTag);
+    text(surfaces, "runoff", t.runoffTag);
+
+    const eng::Value* pts = doc->find("points");
+    if (!pts || !pts->isArray() || pts->asArray().size() < 8) {
+        eng::log::error(file, ": track field \"points\" must list at least 8 [x, y, z] points");
+        return std::nullopt;
+    }
+    for (const eng::Value& p : pts->asArray()) {
+        if (!p.isArray() || p.asArray().size() != 3 || !p.asArray()[0].isNumber() || !p.asArray()[1].isNumber() ||
+            !p.asArray()[2].isNumber()) {
+            eng::log::error(file, ": track field \"points\" holds an entry that is not [x, y, z]");
+            return std::nullopt;
+        }
+        const auto& a = p.asArray();
+        t.points.push_back({static_cast<float>(a[0].asDouble()), static_cast<float>(a[1].asDouble()),
+                            static_cast<float>(a[2].asDouble())});
+    }
+    const size_t n = t.points.size();
+    if (!readFloats(*doc, "bank", n, t.bank, file) || !readFloats(*doc, "runoffLeft", n, t.runoffLeft, file) ||
+        !readFloats(*doc, "runoffRight", n, t.runoffRight, file))
+        return std::nullopt;
+    if (const eng::Value* w = doc->find("waypoints"); w && w->isArray())
+        for (const eng::Value& e : w->asArray())
+            if (e.isInt() && e.asInt() >= 0 && e.asInt() < static_cast<int64_t>(n)) t.waypoints.push_back(static_cast<int>(e.asInt()));
+    if (t.roadWidth < 1 || t.spacing <= 0) {
+        eng::log::error(file, ": track \"roadWidth\" and \"spacing\" must be positive");
+        return std::nullopt;
+    }
+    return t;
+}
+
+}  // namespace race

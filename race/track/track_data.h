@@ -1,0 +1,45 @@
+#pragma once
+// A track's centre line and cross-section as the generator wrote it
+// (content/tracks/<Name>.track.json): uniformly spaced points round the closed loop, point 0
+// on the start/finish line, with per-point banking and run-off. Metres and degrees.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace race {
+
+struct TrackData {
+    std::string name;
+    std::string file;              ///< where it was read from, for messages
+    float length = 0;              ///< m round the loop
+    float spacing = 0;             ///< m between points
+    float roadWidth = 17;          ///< asphalt, m
+    float kerbWidth = 1, vergeWidth = 4;
+    float barrierHeight = 1.2f, barrierThickness = 0.6f;
+    std::string roadTag = "street", vergeTag = "grass", runoffTag = "sand";
+    std::vector<eng::Vec3> points;  ///< centre of the road surface
+    std::vector<float> bank;        ///< degrees; positive dips the right edge
+    std::vector<float> runoffLeft, runoffRight;  ///< m beyond the verge
+    std::vector<int> waypoints;     ///< point indices of the route waypoints
+
+    int size() const { return static_cast<int>(points.size()); }
+    int wrap(int i) const { return ((i % size()) + size()) % size(); }
+    /// Unit direction of the route at point i (horizontal).
+    eng::Vec3 direction(int i) const;
+    /// Unit vector across the road to the right at point i (horizontal).
+    eng::Vec3 right(int i) const;
+    /// Distance from the centre to the inner face of each barrier at point i (m).
+    float barrierLeft(int i) const { return roadWidth * 0.5f + kerbWidth + vergeWidth + runoffLeft[static_cast<size_t>(wrap(i))]; }
+    float barrierRight(int i) const { return roadWidth * 0.5f + kerbWidth + vergeWidth + runoffRight[static_cast<size_t>(wrap(i))]; }
+    /// The nearest point index to `p` (ground plane) and the signed lateral offset (m, + right).
+    int nearest(eng::Vec3 p, float* lateral = nullptr) const;
+};
+
+/// Reads a track file. `path` is relative to the content folder unless absolute. Bad data
+/// is logged naming the file and field; the result is then empty.
+std::optional<TrackData> loadTrackData(const std::string& path);
+
+}  // namespace race

@@ -1,0 +1,232 @@
+// Fields, asset loaders and registration of the rendering components.
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+#include "engine/render/mesh_builder.h"
+#include "engine/render/texture_data.h"
+#include "platform/log.h"
+#include "platform/render.h"
+
+namespace eng {
+
+void Mesh::setTriangles(std::vector<uint32_t> t, int subMesh) {
+    if (subMesh < 0) return;
+    if (triangles_.size() <= static_cast<size_t>(subMesh)) triangles_.resize(static_cast<size_t>(subMesh) + 1);
+    triangles_[static_cast<size_t>(subMesh)] = std::move(t);
+    ++version_;
+}
+
+void Mesh::clear() {
+    vertices_.clear();
+    normals_.clear();
+    tangents_.clear();
+    colors_.clear();
+    uv_.clear();
+    triangles_.clear();
+    ++version_;
+}
+
+void Camera::reflect(FieldList<Camera>& r) {
+    r.field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane)
+        .field("depth", &Camera::depth)
+        .field("viewportPosition", &Camera::viewportPosition)
+        .field("viewportSize", &Camera::viewportSize)
+        .field("clearToSky", &Camera::clearToSky)
+        .field("backgroundColor", &Camera::backgroundColor)
+        .field("cullingMask", &Camera::cullingMask);
+}
+
+void MeshRenderer::reflect(FieldList<MeshRenderer>& r) {
+    r.field("mesh", &MeshRenderer::mesh)
+        .field("materials", &MeshRenderer::materials)
+        .field("castShadows", &MeshRenderer::castShadows)
+        .field("receiveShadows", &MeshRenderer::receiveShadows);
+}
+
+Material* MeshRenderer::material() {
+    auto all = materialArray();
+    return all.empty() ? nullptr : all[0];
+}
+
+std::vector<Material*> MeshRenderer::materialArray() {
+    std::vector<Material*> out;
+    for (AssetRef<Material>& m : materials) {
+        if (!m.asset) m.asset = std::make_shared<Material>();
+        // A path means the asset is shared: copy it before handing it out for editing.
+        if (!m.path.empty()) {
+            m.asset = std::make_shared<Material>(*m.asset);
+            m.asset->name += " (Instance)";
+            m.path.clear();
+        }
+        out.push_back(m.asset.get());
+    }
+    return out;
+}
+
+void MeshRenderer::setSharedMaterials(std::vector<std::shared_ptr<Material>> m) {
+    materials.clear();
+    for (auto& x : m) materials.push_back({"(shared)", std::move(x)});
+}
+
+std::shared_ptr<Material> MeshRenderer::sharedMaterial(int slot) const {
+    if (slot < 0 || static_cast<size_t>(slot) >= materials.size()) return nullptr;
+    return materials[static_cast<size_t>(slot)].asset;
+}
+
+void Light::reflect(FieldList<Light>& r) {
+    r.field("kind", &Light::kind)
+        .field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("range", &Light::range)
+        .field("spotAngle", &Light::spotAngle)
+        .field("shadows", &Light::shadows);
+}
+
+void ParticleSystem::reflect(FieldList<ParticleSystem>& r) {
+    r.field("maxParticles", &ParticleSystem::maxParticles)
+        .field("looping", &ParticleSystem::looping)
+        .field("duration", &ParticleSystem::duration)
+        .field("playOnAwake", &ParticleSystem::playOnAwake)
+        .field("startLifetime", &ParticleSystem::startLifetime)
+        .field("startSpeed", &ParticleSystem::startSpeed)
+        .field("startSize", &ParticleSystem::startSize)
+        .field("endSizeScale", &ParticleSystem::endSizeScale)
+        .field("coneAngle", &ParticleSystem::coneAngle)
+        .field("gravity", &ParticleSystem::gravity)
+        .field("simulationSpace", &ParticleSystem::simulationSpace)
+        .field("material", &ParticleSystem::material)
+        .field("emission", &ParticleSystem::emission_)
+        .field("rateOverTime", &ParticleSystem::rate_)
+        .field("startColor", &ParticleSystem::startColor_);
+}
+
+void RadialBlur::reflect(FieldList<RadialBlur>& r) {
+    r.field("strength", &RadialBlur::strength)
+        .field("samples", &RadialBlur::samples)
+        .field("center", &RadialBlur::center);
+}
+
+namespace {
+
+// "kind:name?a=1&b=2" -> name and numeric options.
+struct Spec {
+    std::string name;
+    std::map<std::string, std::string> options;
+    float num(const std::string& k, float fallback) const {
+        auto it = options.find(k);
+        return it == options.end() ? fallback : static_cast<float>(std::atof(it->second.c_str()));
+    }
+};
+
+Spec parseSpec(const std::string& path, size_t prefix) {
+    Spec s;
+    std::string rest = path.substr(prefix);
+    size_t q = rest.find('?');
+    s.name = rest.substr(0, q);
+    if (q != std::string::npos) {
+        std::stringstream ss(rest.substr(q + 1));
+        std::string kv;
+        while (std::getline(ss, kv, '&')) {
+            size_t e = kv.find('=');
+            if (e != std::string::npos) s.options[kv.substr(0, e)] = kv.substr(e + 1);
+        }
+    }
+    return s;
+}
+
+std::shared_ptr<Mesh> toMesh(const render::MeshData& d, const std::string& name) {
+    auto m = std::make_shared<Mesh>();
+    m->name = name;
+    m->setVertices(d.positions);
+    m->setNormals(d.normals);
+    m->setUv(d.uvs);
+    for (int s = 0; s < d.subMeshCount(); ++s) {
+        render::SubMesh sm = d.subMesh(s);
+        m->setTriangles({d.indices.begin() + sm.firstIndex, d.indices.begin() + sm.firstIndex + sm.indexCount}, s);
+    }
+    return m;
+}
+
+std::shared_ptr<Mesh> loadMesh(const std::string& path) {
+    if (path.rfind("mesh:", 0) != 0) {
+        log::error("Mesh '", path, "': only generated meshes (\"mesh:box\", ...) are known");
+        return nullptr;
+    }
+    Spec s = parseSpec(path, 5);
+    using namespace render::mesh;
+    if (s.name == "box") return toMesh(box({s.num("x", 1), s.num("y", 1), s.num("z", 1)}), path);
+    if (s.name == "plane") return toMesh(plane(s.num("x", 10), s.num("z", 10), static_cast<int>(s.num("cells", 1)), s.num("uv", 1)), path);
+    if (s.name == "sphere") return toMesh(sphere(s.num("radius", 0.5f)), path);
+    if (s.name == "cylinder") return toMesh(cylinder(s.num("radius", 0.5f), s.num("length", 1)), path);
+    if (s.name == "cone") return toMesh(cone(s.num("radius", 0.5f), s.num("height", 1)), path);
+    if (s.name == "wheel")
+        return toMesh(wheel({.radius = s.num("radius", 0.5f), .width = s.num("width", 0.35f),
+                             .rimRadius = s.num("rim", s.num("radius", 0.5f) * 0.6f)}), path);
+    if (s.name == "truck") return toMesh(truckBody({.length = s.num("length", 6), .width = s.num("width", 2.3f)}), path);
+    if (s.name == "tree") return toMesh(tree(s.num("height", 6)), path);
+    if (s.name == "barrier") return toMesh(barrier(s.num("length", 3)), path);
+    if (s.name == "trafficcone") return toMesh(trafficCone(s.num("height", 0.7f)), path);
+    if (s.name == "arrowboard") return toMesh(arrowBoard(s.num("width", 3), s.num("height", 1)), path);
+    log::error("Mesh '", path, "': unknown generated mesh \"", s.name, "\"");
+    return nullptr;
+}
+
+std::shared_ptr<Texture> toTexture(const render::TextureData& d, const std::string& name) {
+    auto t = std::make_shared<Texture>();
+    t->name = name;
+    t->width = d.width;
+    t->height = d.height;
+    t->rgba.resize(d.pixels.size() * 4);
+    std::memcpy(t->rgba.data(), d.pixels.data(), t->rgba.size());
+    return t;
+}
+
+std::shared_ptr<Texture> loadTexture(const std::string& path) {
+    using render::TextureData;
+    if (path == "texture:white") return toTexture(TextureData::solid(4, 4, Color::white()), path);
+    if (path == "texture:dot") return toTexture(TextureData::softDot(32), path);
+    if (path == "texture:checker")
+        return toTexture(TextureData::checker(64, 64, 8, {1, 0, 1, 1}, {0.05f, 0.05f, 0.05f, 1}), path);
+    TextureData d;
+    std::string file = path.rfind('/', 0) == 0 ? path : std::string(TRUCKRACE_CONTENT_DIR) + "/" + path;
+    if (!render::loadPng(file, d)) {
+        log::warning("Texture '", path, "': showing the checker texture instead");
+        return loadTexture("texture:checker");
+    }
+    return toTexture(d, path);
+}
+
+std::shared_ptr<Material> loadMaterial(const std::string& path) {
+    if (path.rfind("material:", 0) != 0) {
+        log::error("Material '", path, "': expected \"material:<Shader>?r=..&texture=..\"");
+        return nullptr;
+    }
+    Spec s = parseSpec(path, 9);
+    auto m = std::make_shared<Material>();
+    m->name = path;
+    m->shader = s.name.empty() ? "Standard" : s.name;
+    m->color = {s.num("r", 1), s.num("g", 1), s.num("b", 1), s.num("a", 1)};
+    auto t = s.options.find("texture");
+    if (t != s.options.end()) m->mainTexture = Assets::load<Texture>(t->second);
+    return m;
+}
+
+}  // namespace
+
+void registerRenderComponents() {
+    registerComponent<Camera>();
+    registerComponent<MeshRenderer>();
+    registerComponent<Light>();
+    registerComponent<ParticleSystem>();
+    registerComponent<RadialBlur>();
+    Assets::registerLoader<Mesh>(loadMesh);
+    Assets::registerLoader<Texture>(loadTexture);
+    Assets::registerLoader<Material>(loadMaterial);
+}
+
+}  // namespace eng

@@ -1,0 +1,372 @@
+#include "engine/render/render_system.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/app/app_hooks.h"
+#include "engine/core/world.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/time.h"
+
+namespace eng::render {
+
+namespace {
+template <typename H>
+uint64_t pack(H h) { return (static_cast<uint64_t>(h.index) << 32) | h.generation; }
+template <typename H>
+H unpack(uint64_t v) { return H{static_cast<uint32_t>(v >> 32), static_cast<uint32_t>(v)}; }
+}  // namespace
+
+// What the renderer holds for each live component and asset; entries whose component died
+// are released at the next sync.
+struct RenderSystem::State {
+    struct Entry {
+        std::shared_ptr<LifeToken> token;
+        uint64_t handle = 0;
+        long seen = -1;
+    };
+    std::unordered_map<const void*, Entry> objects, cameras, lights, particles;
+    struct MeshEntry {
+        std::weak_ptr<Mesh> mesh;
+        MeshId id;
+        uint64_t version = 0;
+    };
+    std::unordered_map<const Mesh*, MeshEntry> meshes;
+    std::unordered_map<const eng::Material*, MaterialRef> materials;
+    long stamp = 0;
+};
+
+RenderSystem& RenderSystem::get() {
+    static RenderSystem s;
+    return s;
+}
+
+RenderSystem::RenderSystem() : state_(std::make_unique<State>()) {}
+
+void RenderSystem::attach(std::unique_ptr<Window> window, std::unique_ptr<Renderer> renderer) {
+    detach();
+    window_ = std::move(window);
+    renderer_ = std::move(renderer);
+}
+
+void RenderSystem::detach() {
+    state_ = std::make_unique<State>();
+    renderer_.reset();
+    window_.reset();
+}
+
+void RenderSystem::requestScreenshot(std::string path, long atFrame) {
+    screenshot_ = std::move(path);
+    screenshotFrame_ = atFrame;
+}
+
+void RenderSystem::sceneUnloading() {}
+
+namespace {
+
+MeshId meshFor(RenderSystem::State& st, Renderer& r, const std::shared_ptr<Mesh>& m) {
+    auto& e = st.meshes[m.get()];
+    if (e.id && e.mesh.lock() == m && e.version == m->version()) return e.id;
+    MeshData d;
+    d.positions = m->vertices();
+    size_t n = d.positions.size();
+    if (m->normals().size() == n) d.normals = m->normals();
+    if (m->uv().size() == n) d.uvs = m->uv();
+    if (m->tangents().size() == n) d.tangents = m->tangents();
+    if (m->colors32().size() == n) {
+        d.colors.reserve(n);
+        for (uint32_t c : m->colors32())  // 0xAABBGGRR: bytes r, g, b, a in memory order
+            d.colors.push_back({static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8),
+                                static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 24)});
+    }
+    for (const auto& tris : m->subMeshes()) {
+        d.subMeshes.push_back({static_cast<uint32_t>(d.indices.size()), static_cast<uint32_t>(tris.size() / 3 * 3)});
+        d.indices.insert(d.indices.end(), tris.begin(), tris.begin() + static_cast<long>(tris.size() / 3 * 3));
+    }
+    if (d.normals.empty() && !d.indices.empty()) d.computeNormals();
+    if (e.id && e.mesh.lock() == m) {
+        r.updateMesh(e.id, d);
+    } else {
+        if (e.id) r.destroyMesh(e.id);
+        e.id = r.createMesh(d, m->dynamic() ? MeshUsage::Dynamic : MeshUsage::Static);
+        e.mesh = m;
+    }
+    if (m->hasBounds())
+        r.setMeshBounds(e.id, {m->boundsCentre() - m->boundsSize() * 0.5f, m->boundsCentre() + m->boundsSize() * 0.5f});
+    e.version = m->version();
+    return e.id;
+}
+
+TextureId textureFor(Renderer& r, Texture* t) {
+    if (!t) return {};
+    TextureId id = unpack<TextureId>(t->engineId);
+    if (t->engineId && r.textureExists(id)) return id;
+    if (t->width <= 0 || t->height <= 0 || t->rgba.size() != static_cast<size_t>(t->width) * t->height * 4) {
+        log::error("Texture '", t->name, "': pixel data does not match its size; showing the checker");
+        return r.checkerTexture();
+    }
+    TextureData d;
+    d.width = t->width;
+    d.height = t->height;
+    d.pixels.resize(static_cast<size_t>(t->width) * t->height);
+    std::memcpy(d.pixels.data(), t->rgba.data(), t->rgba.size());
+    id = r.createTexture(d);
+    t->engineId = pack(id);
+    return id;
+}
+
+MaterialRef materialFor(RenderSystem::State& st, Renderer& r, const std::shared_ptr<eng::Material>& m) {
+    if (!m) return nullptr;
+    MaterialRef& out = st.materials[m.get()];
+    if (!out) out = makeMaterial();
+    out->name = m->name;
+    out->shader = m->shader;
+    out->color = m->color;
+    out->mainTexture = textureFor(r, m->mainTexture.get());
+    out->textureOffset = m->mainTextureOffset;
+    out->textureScale = m->mainTextureScale;
+    out->emission = m->emission;
+    return out;
+}
+
+}  // namespace
+
+CameraDef cameraDef(const Camera& c) {
+    const Transform& t = c.transform();
+    return {.name = c.name(), .position = t.position(), .rotation = t.rotation(),
+            .fieldOfView = c.fieldOfView, .nearClip = c.nearClipPlane, .farClip = c.farClipPlane,
+            .depth = c.depth, .enabled = c.isActiveAndEnabled(),
+            .viewport = {c.viewportPosition.x, c.viewportPosition.y, c.viewportSize.x, c.viewportSize.y},
+            .clear = c.clearToSky ? ClearMode::Sky : ClearMode::SolidColor,
+            .clearColor = c.backgroundColor, .cullingMask = c.cullingMask};
+}
+
+ParticleDef particleDef(const eng::ParticleSystem& p) {
+    return {.maxParticles = p.maxParticles, .looping = p.looping, .duration = p.duration,
+            .playOnCreate = p.playOnAwake, .emissionEnabled = p.emission_, .emissionRate = p.rate_,
+            .startLifetime = p.startLifetime, .startSpeed = p.startSpeed, .startSize = p.startSize,
+            .endSizeScale = p.endSizeScale, .startColor = p.startColor_, .coneAngle = p.coneAngle,
+            .gravity = p.gravity,
+            .space = p.simulationSpace == ParticleSpace::World ? SimulationSpace::World : SimulationSpace::Local};
+}
+
+render::ParticleSystem* systemFor(const eng::ParticleSystem& p) {
+    RenderSystem& rs = RenderSystem::get();
+    Renderer* r = rs.renderer();
+    if (!r) return nullptr;
+    auto* self = const_cast<eng::ParticleSystem*>(&p);
+    render::ParticleSystem* ps = r->particles(unpack<ParticlesId>(p.engineId));
+    if (!ps) {
+        ParticleDef d = particleDef(p);
+        if (p.material) d.material = nullptr;  // the sync fills it in
+        self->engineId = pack(r->createParticles(d));
+        ps = r->particles(unpack<ParticlesId>(self->engineId));
+        ps->setTransform(p.transform().position(), p.transform().rotation());
+    }
+    return ps;
+}
+
+namespace {
+
+template <typename Map, typename Destroy>
+void releaseDead(Map& map, long stamp, Destroy destroy) {
+    for (auto it = map.begin(); it != map.end();) {
+        if (!it->second.token || !it->second.token->alive || it->second.seen != stamp) {
+            destroy(it->second.handle);
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace
+
+void RenderSystem::render() {
+    if (!renderer_) return;
+    Renderer& r = *renderer_;
+    State& st = *state_;
+    long stamp = ++st.stamp;
+
+    for (MeshRenderer* mr : findObjectsOfType<MeshRenderer>()) {
+        auto& e = st.objects[mr];
+        if (e.token != mr->lifeToken()) e = {mr->lifeToken(), 0, -1};
+        e.seen = stamp;
+        ObjectDef* o = r.object(unpack<ObjectId>(e.handle));
+        if (!o) {
+            e.handle = pack(r.createObject({.name = mr->name()}));
+            o = r.object(unpack<ObjectId>(e.handle));
+        }
+        mr->engineId = e.handle;
+        o->mesh = mr->mesh.asset ? meshFor(st, r, mr->mesh.asset) : MeshId{};
+        o->materials.clear();
+        for (const auto& m : mr->materials) o->materials.push_back(materialFor(st, r, m.asset));
+        o->transform = mr->transform().localToWorldMatrix();
+        o->visible = mr->isActiveAndEnabled() && o->mesh;
+        o->castShadows = mr->castShadows;
+        o->receiveShadows = mr->receiveShadows;
+        o->layer = mr->gameObject().layer();
+    }
+    releaseDead(st.objects, stamp, [&](uint64_t h) { r.destroyObject(unpack<ObjectId>(h)); });
+
+    for (Camera* c : findObjectsOfType<Camera>()) {
+        auto& e = st.cameras[c];
+        if (e.token != c->lifeToken()) e = {c->lifeToken(), 0, -1};
+        e.seen = stamp;
+        CameraDef* d = r.camera(unpack<CameraId>(e.handle));
+        if (!d) {
+            e.handle = pack(r.createCamera({}));
+            d = r.camera(unpack<CameraId>(e.handle));
+        }
+        *d = cameraDef(*c);
+        RadialBlur* blur = c->getComponent<RadialBlur>();
+        d->radialBlur = {.enabled = blur && blur->isActiveAndEnabled(),
+                         .strength = blur ? blur->strength : 0, .center = blur ? blur->center : Vec2{0.5f, 0.5f},
+                         .samples = blur ? blur->samples : 8};
+    }
+    releaseDead(st.cameras, stamp, [&](uint64_t h) { r.destroyCamera(unpack<CameraId>(h)); });
+
+    for (Light* l : findObjectsOfType<Light>()) {
+        auto& e = st.lights[l];
+        if (e.token != l->lifeToken()) e = {l->lifeToken(), 0, -1};
+        e.seen = stamp;
+        LightDef* d = r.light(unpack<LightId>(e.handle));
+        if (!d) {
+            e.handle = pack(r.createLight({}));
+            d = r.light(unpack<LightId>(e.handle));
+        }
+        static constexpr LightType kTypes[] = {LightType::Directional, LightType::Point, LightType::Spot};
+        *d = {.name = l->name(), .type = kTypes[static_cast<int>(l->kind)], .color = l->color,
+              .intensity = l->intensity, .range = l->range, .spotAngle = l->spotAngle,
+              .position = l->transform().position(), .rotation = l->transform().rotation(),
+              .enabled = l->isActiveAndEnabled(), .shadows = l->shadows};
+    }
+    releaseDead(st.lights, stamp, [&](uint64_t h) { r.destroyLight(unpack<LightId>(h)); });
+
+    for (eng::ParticleSystem* p : findObjectsOfType<eng::ParticleSystem>()) {
+        auto& e = st.particles[p];
+        if (e.token != p->lifeToken()) e = {p->lifeToken(), 0, -1};
+        e.seen = stamp;
+        render::ParticleSystem* ps = systemFor(*p);
+        e.handle = p->engineId;
+        ps->setTransform(p->transform().position(), p->transform().rotation());
+        ps->visible = p->isActiveAndEnabled();
+        if (p->material) {
+            MaterialRef m = materialFor(st, r, p->material.asset);
+            if (m) m->shader = m->shader == "Standard" ? "Particle" : m->shader;
+            const_cast<ParticleDef&>(ps->def()).material = m;
+        }
+    }
+    releaseDead(st.particles, stamp, [&](uint64_t h) { r.destroyParticles(unpack<ParticlesId>(h)); });
+
+    r.simulate(Time::frameTime());
+    r.render();
+    if (!screenshot_.empty() && Time::frameCount() >= screenshotFrame_) {
+        r.saveScreenshot(screenshot_);
+        screenshot_.clear();
+    }
+    r.present();
+}
+
+void addRenderAppHook() {
+    AppHooks::add({.name = "render",
+                   .start = [](const AppConfig& cfg) {
+                       registerRenderComponents();
+                       RenderSystem& rs = RenderSystem::get();
+                       std::unique_ptr<Window> w;
+                       // Headless runs draw only when a screenshot is wanted, offscreen.
+                       if (!cfg.headless || !cfg.screenshot.empty()) {
+                           if (cfg.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+                           w = Window::create({.width = cfg.width, .height = cfg.height,
+                                               .fullscreen = cfg.fullscreen, .hidden = cfg.headless});
+                       }
+                       std::unique_ptr<Renderer> r = w ? Renderer::createGl(*w) : nullptr;
+                       if (!r) {
+                           if (!cfg.headless) log::warning("render: no GL window; drawing headless");
+                           w.reset();
+                           r = Renderer::createHeadless(cfg.width, cfg.height);
+                       }
+                       rs.attach(std::move(w), std::move(r));
+                       if (!cfg.screenshot.empty()) rs.requestScreenshot(cfg.screenshot, cfg.screenshotFrame);
+                       World::get().addSystem(&rs);
+                       return true;
+                   },
+                   .shutdown = [] { RenderSystem::get().detach(); },
+                   .pump = nullptr});
+}
+
+}  // namespace eng::render
+
+namespace eng {
+
+using render::RenderSystem;
+
+Camera* Camera::main() {
+    Camera* first = nullptr;
+    for (Camera* c : findObjectsOfType<Camera>()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (c->gameObject().tag() == "MainCamera") return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+namespace {
+render::CameraId tempCamera(const Camera& c, render::Renderer& r) {
+    return r.createCamera(render::cameraDef(c));
+}
+}  // namespace
+
+Vec3 Camera::screenPointToRayDirection(Vec2 pixel) const {
+    render::Renderer* r = RenderSystem::get().renderer();
+    if (!r) return transform().forward();
+    render::CameraId id = tempCamera(*this, *r);
+    Vec3 d = r->screenPointToRay(id, pixel).direction;
+    r->destroyCamera(id);
+    return d;
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 world) const {
+    render::Renderer* r = RenderSystem::get().renderer();
+    if (!r) return {};
+    render::CameraId id = tempCamera(*this, *r);
+    Vec3 p = r->worldToScreenPoint(id, world);
+    r->destroyCamera(id);
+    return p;
+}
+
+Vec2 Camera::screenToViewportPoint(Vec2 pixel) const {
+    render::Renderer* r = RenderSystem::get().renderer();
+    if (!r || r->width() <= 0 || r->height() <= 0) return {};
+    float x = pixel.x / static_cast<float>(r->width()), y = pixel.y / static_cast<float>(r->height());
+    return {(x - viewportPosition.x) / viewportSize.x, (y - viewportPosition.y) / viewportSize.y};
+}
+
+void ParticleSystem::play() { if (auto* p = render::systemFor(*this)) p->play(); }
+void ParticleSystem::stop() { if (auto* p = render::systemFor(*this)) p->stop(); }
+void ParticleSystem::clear() { if (auto* p = render::systemFor(*this)) p->clear(); }
+bool ParticleSystem::isPlaying() const {
+    auto* p = render::systemFor(*this);
+    return p ? p->isPlaying() : playOnAwake;
+}
+void ParticleSystem::emit(int count) { if (auto* p = render::systemFor(*this)) p->emit(count); }
+void ParticleSystem::setEmissionEnabled(bool on) {
+    emission_ = on;
+    if (auto* p = render::systemFor(*this)) p->setEmissionEnabled(on);
+}
+void ParticleSystem::setRateOverTime(float perSecond) {
+    rate_ = perSecond < 0 ? 0 : perSecond;
+    if (auto* p = render::systemFor(*this)) p->setEmissionRate(rate_);
+}
+void ParticleSystem::setStartColor(Color c) {
+    startColor_ = c;
+    if (auto* p = render::systemFor(*this)) p->setStartColor(c);
+}
+int ParticleSystem::particleCount() const {
+    auto* p = render::systemFor(*this);
+    return p ? p->particleCount() : 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,56 @@
+#pragma once
+// Draws the active scene after every frame: keeps the renderer's objects, cameras, lights and
+// particle systems in step with the scene's components, renders, writes the screenshot asked
+// for on the command line (--screenshot FILE --at-frame N) and presents.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/system.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+
+namespace eng {
+struct AppConfig;
+class Camera;
+class ParticleSystem;
+}
+
+namespace eng::render {
+
+class RenderSystem final : public System {
+public:
+    static RenderSystem& get();
+    int order() const override { return 100; }  // after audio and UI bookkeeping
+    void render() override;
+    void sceneUnloading() override;
+
+    /// Uses `renderer` (and `window`, may be null) from now on; the system owns both.
+    void attach(std::unique_ptr<Window> window, std::unique_ptr<Renderer> renderer);
+    void detach();
+    Renderer* renderer() { return renderer_.get(); }
+    Window* window() { return window_.get(); }
+    void requestScreenshot(std::string path, long atFrame);
+
+    struct State;
+
+private:
+    RenderSystem();
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<State> state_;
+    std::string screenshot_;
+    long screenshotFrame_ = -1;
+};
+
+/// Adds the "render" app hook: opens the window (or, headless, an offscreen GL context when a
+/// screenshot is asked for, else the headless renderer) and registers the system.
+void addRenderAppHook();
+
+/// The camera settings of a camera component (used for look-ups outside the frame).
+CameraDef cameraDef(const Camera& c);
+/// The renderer's particle system behind a component, created on first use (null when no
+/// renderer is attached).
+ParticleSystem* systemFor(const eng::ParticleSystem& p);
+
+}  // namespace eng::render

@@ -1,0 +1,218 @@
+#pragma once
+// Rendering as the game sees it: cameras, mesh renderers with materials, lights, particle
+// systems and the radial-blur camera effect, as components on scene objects; meshes, textures
+// and materials as assets. The engine draws the active scene after every frame (after the
+// after-frame calls), cameras in depth order, the UI on top.
+//
+// Assets by path (AssetRef fields or Assets::load<T>):
+//   Mesh:     "mesh:box", "mesh:plane", "mesh:sphere", "mesh:cylinder", "mesh:cone",
+//             "mesh:wheel", "mesh:truck", "mesh:tree", "mesh:barrier", "mesh:trafficcone",
+//             "mesh:arrowboard", with numeric options: "mesh:box?x=2&y=1&z=4",
+//             "mesh:wheel?radius=0.4&width=0.3".
+//   Texture:  a PNG path under the content folder ("textures/board.png"), or "texture:white",
+//             "texture:checker", "texture:dot". A missing file logs and shows the checker.
+//   Material: "material:<Shader>?r=1&g=0&b=0&a=1&texture=<texture path>", Shader one of
+//             Standard, Unlit, Transparent, Particle, Sky (unknown: Standard, with a log line).
+// Every asset loaded by path is shared; MeshRenderer::material() gives the renderer its own
+// copy first (changing it changes only that renderer), sharedMaterial() does not.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+
+namespace eng {
+
+/// Geometry, CPU side. Setting the streams marks the mesh changed; the engine uploads a
+/// changed mesh once, before the next draw. Winding: clockwise front faces.
+class Mesh {
+public:
+    static constexpr const char* kAssetKind = "mesh";
+    std::string name = "Mesh";
+    void markDynamic() { dynamic_ = true; }
+    bool dynamic() const { return dynamic_; }
+    void setVertices(std::vector<Vec3> v) { vertices_ = std::move(v); ++version_; }
+    void setNormals(std::vector<Vec3> v) { normals_ = std::move(v); ++version_; }
+    void setTangents(std::vector<Vec4> v) { tangents_ = std::move(v); ++version_; }
+    void setColors32(std::vector<uint32_t> rgba) { colors_ = std::move(rgba); ++version_; }  // 0xAABBGGRR
+    void setUv(std::vector<Vec2> v) { uv_ = std::move(v); ++version_; }
+    void setTriangles(std::vector<uint32_t> t, int subMesh = 0);
+    /// Bounds for culling; a huge box (size 10000) is never culled.
+    void setBounds(Vec3 centre, Vec3 size) { boundsCentre_ = centre; boundsSize_ = size; hasBounds_ = true; ++version_; }
+    /// Empties every stream.
+    void clear();
+    const std::vector<Vec3>& vertices() const { return vertices_; }
+    const std::vector<Vec3>& normals() const { return normals_; }
+    const std::vector<Vec4>& tangents() const { return tangents_; }
+    const std::vector<uint32_t>& colors32() const { return colors_; }
+    const std::vector<Vec2>& uv() const { return uv_; }
+    const std::vector<std::vector<uint32_t>>& subMeshes() const { return triangles_; }
+    int subMeshCount() const { return static_cast<int>(triangles_.size()); }
+    bool hasBounds() const { return hasBounds_; }
+    Vec3 boundsCentre() const { return boundsCentre_; }
+    Vec3 boundsSize() const { return boundsSize_; }
+    /// Changes so far; the engine compares it with what it uploaded.
+    uint64_t version() const { return version_; }
+
+private:
+    std::vector<Vec3> vertices_, normals_;
+    std::vector<Vec4> tangents_;
+    std::vector<uint32_t> colors_;
+    std::vector<Vec2> uv_;
+    std::vector<std::vector<uint32_t>> triangles_;
+    Vec3 boundsCentre_, boundsSize_;
+    bool hasBounds_ = false;
+    bool dynamic_ = false;
+    uint64_t version_ = 1;
+};
+
+/// An image. Pixels are RGBA bytes, row 0 at the top.
+class Texture {
+public:
+    static constexpr const char* kAssetKind = "texture";
+    std::string name = "Texture";
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    /// Opaque number the engine uses to find its GPU copy (0: not uploaded yet).
+    uint64_t engineId = 0;
+};
+
+struct Material {
+    static constexpr const char* kAssetKind = "material";
+    std::string name = "Material";
+    std::string shader = "Standard";  // Standard, Unlit, Transparent, Particle, Sky
+    Color color = Color::white();
+    std::shared_ptr<Texture> mainTexture;  // null: plain white
+    Vec2 mainTextureOffset{0, 0};
+    Vec2 mainTextureScale{1, 1};
+    Color emission = Color::black();
+};
+
+/// A view of the scene; looks along its object's forward (+z).
+class Camera : public Component {
+    ENG_COMPONENT(Camera)
+public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    float depth = 0;         // lower draws first
+    Vec2 viewportPosition{0, 0};  // fraction of the screen, (0, 0) top-left
+    Vec2 viewportSize{1, 1};
+    bool clearToSky = true;  // false: clear to backgroundColor
+    Color backgroundColor{0.2f, 0.3f, 0.45f, 1};
+    uint32_t cullingMask = 0xffffffffu;
+    static void reflect(FieldList<Camera>& r);
+    /// The first enabled camera tagged "MainCamera", else the first enabled camera.
+    static Camera* main();
+    /// Ray through a screen pixel (origin top-left).
+    Vec3 screenPointToRayDirection(Vec2 pixel) const;
+    /// Screen pixel (origin top-left) and depth in metres of a world point.
+    Vec3 worldToScreenPoint(Vec3 world) const;
+    /// Screen pixel to viewport fraction (0..1, origin top-left).
+    Vec2 screenToViewportPoint(Vec2 pixel) const;
+};
+
+/// Draws a mesh with one material per sub-mesh. Hidden with its object or when disabled.
+class MeshRenderer : public Component {
+    ENG_COMPONENT(MeshRenderer)
+public:
+    AssetRef<Mesh> mesh;
+    std::vector<AssetRef<Material>> materials;
+    bool castShadows = true;
+    bool receiveShadows = true;
+    static void reflect(FieldList<MeshRenderer>& r);
+    /// The first slot's material, copied for this renderer on first use.
+    Material* material();
+    /// Every slot, each copied for this renderer on first use.
+    std::vector<Material*> materialArray();
+    /// Replaces every slot with shared materials (not copied).
+    void setSharedMaterials(std::vector<std::shared_ptr<Material>> m);
+    std::shared_ptr<Material> sharedMaterial(int slot = 0) const;
+    void setMesh(std::shared_ptr<Mesh> m) { mesh.asset = std::move(m); mesh.path.clear(); }
+    /// Engine bookkeeping (render object handle), not for game code.
+    uint64_t engineId = 0;
+};
+
+enum class LightKind { Directional, Point, Spot };
+template <>
+struct EnumNames<LightKind> {
+    static constexpr std::array<std::string_view, 3> names{"Directional", "Point", "Spot"};
+};
+
+/// A light at its object's position, shining along its forward.
+class Light : public Component {
+    ENG_COMPONENT(Light)
+public:
+    LightKind kind = LightKind::Point;
+    Color color = Color::white();
+    float intensity = 1;
+    float range = 10;      // m
+    float spotAngle = 40;  // degrees, full cone
+    bool shadows = false;  // directional only
+    static void reflect(FieldList<Light>& r);
+    uint64_t engineId = 0;
+};
+
+enum class ParticleSpace { Local, World };
+template <>
+struct EnumNames<ParticleSpace> {
+    static constexpr std::array<std::string_view, 2> names{"Local", "World"};
+};
+
+/// A particle emitter at its object, emitting along its forward.
+class ParticleSystem : public Component {
+    ENG_COMPONENT(ParticleSystem)
+public:
+    // Authored settings, read when the system is first drawn.
+    int maxParticles = 256;
+    bool looping = true;
+    float duration = 5;
+    bool playOnAwake = true;
+    float startLifetime = 1.5f;
+    float startSpeed = 3;
+    float startSize = 0.5f;
+    float endSizeScale = 2;
+    float coneAngle = 25;
+    Vec3 gravity{0, 0, 0};
+    ParticleSpace simulationSpace = ParticleSpace::World;
+    AssetRef<Material> material;
+    static void reflect(FieldList<ParticleSystem>& r);
+
+    void play();
+    void stop();
+    void clear();
+    bool isPlaying() const;
+    void emit(int count);
+    bool emissionEnabled() const { return emission_; }
+    void setEmissionEnabled(bool on);
+    float rateOverTime() const { return rate_; }
+    void setRateOverTime(float perSecond);
+    Color startColor() const { return startColor_; }
+    void setStartColor(Color c);
+    int particleCount() const;
+    uint64_t engineId = 0;
+    // Authored initial values of the runtime settings.
+    bool emission_ = true;
+    float rate_ = 10;
+    Color startColor_ = Color::white();
+};
+
+/// The radial-blur image effect of the camera on the same object.
+class RadialBlur : public Component {
+    ENG_COMPONENT(RadialBlur)
+public:
+    float strength = 0.15f;  // fraction of the way to the centre
+    int samples = 8;
+    Vec2 center{0.5f, 0.5f};
+    static void reflect(FieldList<RadialBlur>& r);
+};
+
+/// Registers the rendering components and asset loaders (the app and tests call it).
+void registerRenderComponents();
+
+}  // namespace eng

@@ -1,0 +1,99 @@
+// The scene's rendering components reach the renderer: what the headless back end was asked
+// to draw after the render system synced the scene.
+
+#include <gtest/gtest.h>
+
+#include "engine/render/headless_backend.h"
+#include "engine/render/render_system.h"
+#include "platform/render.h"
+#include "platform/log.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using eng::render::HeadlessBackend;
+using eng::render::RenderSystem;
+
+class RenderComponentsTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        eng::registerRenderComponents();
+        RenderSystem::get().attach(nullptr, eng::render::Renderer::createHeadless(640, 360));
+        auto* cam = eng::createObject("cam");
+        cam->transform().setPosition({0, 2, -8});
+        cam->addComponent<eng::Camera>();
+    }
+    void TearDown() override {
+        RenderSystem::get().detach();
+        EngineTest::TearDown();
+    }
+    eng::MeshRenderer* box(const char* name, const std::string& material) {
+        auto* g = eng::createObject(name);
+        auto* mr = g->addComponent<eng::MeshRenderer>();
+        mr->mesh = {"mesh:box", eng::Assets::load<eng::Mesh>("mesh:box")};
+        mr->materials = {{material, eng::Assets::load<eng::Material>(material)}};
+        return mr;
+    }
+    const eng::render::FramePlan& draw() {
+        RenderSystem::get().render();
+        return static_cast<HeadlessBackend&>(RenderSystem::get().renderer()->backend()).lastFrame();
+    }
+};
+
+TEST_F(RenderComponentsTest, MeshRenderersDrawUntilHiddenOrDestroyed) {
+    auto* solid = box("solid", "material:Standard?r=1&g=0&b=0");
+    box("ghost", "material:Transparent?a=0.4");
+    const auto& f = draw();
+    ASSERT_EQ(f.views.size(), 1u);
+    EXPECT_EQ(f.views[0].opaque.size(), 1u);
+    EXPECT_EQ(f.views[0].blended.size(), 1u);
+    EXPECT_FLOAT_EQ(f.views[0].opaque[0].material->color.g, 0.0f);
+
+    solid->setEnabled(false);
+    EXPECT_TRUE(draw().views[0].opaque.empty());
+    solid->setEnabled(true);
+    eng::destroy(&solid->gameObject());
+    frames(1);
+    EXPECT_TRUE(draw().views[0].opaque.empty());
+    EXPECT_EQ(draw().views[0].blended.size(), 1u);
+}
+
+TEST_F(RenderComponentsTest, RendererMaterialIsItsOwnCopy) {
+    auto* a = box("a", "material:Standard");
+    auto* b = box("b", "material:Standard");
+    a->material()->color = {0, 1, 0, 1};
+    EXPECT_EQ(a->sharedMaterial()->color.g, 1.0f);
+    EXPECT_EQ(b->sharedMaterial()->color.r, 1.0f);
+    EXPECT_EQ(b->sharedMaterial()->color.b, 1.0f) << "the shared asset must stay white";
+}
+
+TEST_F(RenderComponentsTest, ParticleControlsAndCameraBlur) {
+    auto* g = eng::createObject("dust");
+    auto* ps = g->addComponent<eng::ParticleSystem>();
+    ps->playOnAwake = false;
+    EXPECT_FALSE(ps->isPlaying());
+    ps->emit(5);
+    EXPECT_EQ(ps->particleCount(), 5);
+    ps->play();
+    EXPECT_TRUE(ps->isPlaying());
+    ps->stop();
+    EXPECT_FALSE(ps->isPlaying());
+
+    auto* cam = eng::findObject("cam");
+    auto* blur = cam->addComponent<eng::RadialBlur>();
+    EXPECT_TRUE(draw().views[0].radialBlur.enabled);
+    blur->setEnabled(false);
+    EXPECT_FALSE(draw().views[0].radialBlur.enabled);
+}
+
+TEST_F(RenderComponentsTest, BadAssetNamesLogAndRecover) {
+    eng::log::Capture capture;
+    EXPECT_EQ(eng::Assets::load<eng::Mesh>("mesh:dodecahedron"), nullptr);
+    EXPECT_TRUE(capture.contains("unknown generated mesh"));
+    auto tex = eng::Assets::load<eng::Texture>("textures/missing.png");
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->width, 64) << "a missing texture shows the checker";
+}
+
+}  // namespace

@@ -46,8 +46,9 @@ Buffer engineLoop(float firingHz, float seconds, float rough, float bright, floa
     Buffer noise = whiteNoise(n, rng);
     bandPass(noise, 900 + 900 * bright, 0.8f, true);
     for (int i = 0; i < n; ++i) {
+        // A smooth periodic swell peaking just after each firing (no step at its onset).
         double frac = perSample * i - std::floor(perSample * i);
-        noise[static_cast<size_t>(i)] *= static_cast<float>(std::exp(-frac * 5));
+        noise[static_cast<size_t>(i)] *= static_cast<float>(std::pow(0.5 + 0.5 * std::cos(kTwoPi * (frac - 0.15)), 4));
     }
     normalise(noise, 1);
     mixInto(out, noise, 0, 0.18f + 0.15f * rough);

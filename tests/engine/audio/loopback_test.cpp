@@ -138,4 +138,28 @@ TEST_F(Loopback, ClipRunsOutAndTheSourceStopsPlaying) {
     EXPECT_EQ(eng::audio::AudioSystem::get().voicesInUse(), 0) << "its voice went back to the pool";
 }
 
+TEST_F(Loopback, EngineLoopRisesInPitchWithoutClicksAcrossItsLoopPoint) {
+    auto clip = eng::AudioClip::load("sounds/vehicle/engine_low.wav");
+    ASSERT_TRUE(clip);
+    auto* s = source(eng::Vec3{}, clip);
+    s->play();
+    hear(clip->length() - 0.2f);
+    // The truck's engine: pitch steps of 0.05 a frame, from 1 to 2, across the loop point.
+    float biggestStep = 0;
+    std::vector<float> heard;
+    for (int frame = 1; frame <= 20; ++frame) {
+        s->setPitch(1.0f + 0.05f * static_cast<float>(frame));
+        auto chunk = hear(1.0f / 60);
+        heard.insert(heard.end(), chunk.begin(), chunk.end());
+    }
+    for (size_t i = 2; i < heard.size(); i += 2) biggestStep = std::max(biggestStep, std::fabs(heard[i] - heard[i - 2]));
+    // Steady at the top pitch: the largest step the sound itself makes.
+    float steadyStep = 0;
+    auto steady = hear(2.0f);
+    for (size_t i = 2; i < steady.size(); i += 2) steadyStep = std::max(steadyStep, std::fabs(steady[i] - steady[i - 2]));
+    EXPECT_GT(rms(heard), 0.05f);
+    EXPECT_LE(biggestStep, steadyStep * 1.1f) << "a click while the pitch rose";
+    EXPECT_NEAR(s->pitch(), 2.0f, 1e-5f);
+}
+
 }  // namespace

@@ -152,6 +152,9 @@ void placeObjects(TrackLayout& t) {
         double r = minRadiusNear(c, i, look, look * 2);
         s += std::clamp(r * 0.3, 8.0, 25.0);
     }
+    // Keep the gap across the line (back to the first waypoint) no longer than the others.
+    double lastS = t.waypoints.back() * c.spacing;
+    if (L + 10.0 - lastS > 25.0) t.waypoints.push_back(c.indexAt(std::min(L - 6.0, (lastS + L + 10.0) * 0.5)));
 
     // Grid: two staggered columns behind the line, slot 1 on the left, 6 m between slots.
     t.grid.clear();

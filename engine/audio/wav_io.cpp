@@ -18,7 +18,9 @@ void put16(std::vector<uint8_t>& v, uint16_t x) {
     v.push_back(static_cast<uint8_t>(x));
     v.push_back(static_cast<uint8_t>(x >> 8));
 }
-void put4cc(std::vector<uint8_t>& v, const char* s) { v.insert(v.end(), s, s + 4); }
+void put4cc(std::vector<uint8_t>& v, const char* s) {
+    for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(s[i]));
+}
 
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;

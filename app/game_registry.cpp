@@ -5,6 +5,9 @@
 #include <string>
 
 #include "engine/app/demo_components.h"
+#include "platform/physics.h"
+#include "engine/render/render_system.h"
+#include "platform/render.h"
 #include "platform/log.h"
 #include "race/race_report.h"
 #include "race/register_race.h"
@@ -43,6 +46,9 @@ void addGameOptions(CLI::App& cli) {
 
 void registerGame(const eng::AppConfig&) {
     eng::registerDemoComponents();
+    eng::registerPhysicsComponents();
+    eng::registerRenderComponents();
+    eng::render::addRenderAppHook();
     registerRaceComponents();
     registerVehicleComponents();
     race::registerTrackComponents();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 void Skidmark::reflect(eng::FieldList<Skidmark>& r) {
+    r.field("skidmarksMaterial", &Skidmark::skidmarksMaterial);
     r.field("markIndex", &Skidmark::markIndex);
     r.method("ClearSkidmarks", &Skidmark::ClearSkidmarks);
 }
@@ -18,6 +19,15 @@ void Skidmark::AllocateBuffers() {
 
 void Skidmark::onFirstFrame() {
     skidmarks.assign(MAX_MARKS, MarkSection{});
+    mr = getComponent<eng::MeshRenderer>();
+    if (!mr) mr = gameObject().addComponent<eng::MeshRenderer>();
+    marksMesh = std::make_shared<eng::Mesh>();
+    marksMesh->name = "Skidmarks";
+    marksMesh->markDynamic();
+    mr->setMesh(marksMesh);
+    mr->castShadows = false;
+    mr->receiveShadows = false;
+    if (skidmarksMaterial) mr->setSharedMaterials({skidmarksMaterial.asset});
     AllocateBuffers();
 }
 
@@ -86,10 +96,26 @@ void Skidmark::onAfterFrame() {
 
 void Skidmark::UploadMesh() {
     meshUploads++;
-    if (!haveSetBounds) haveSetBounds = true;
+    if (!marksMesh) return;
+    marksMesh->setVertices(vertices);
+    marksMesh->setNormals(normals);
+    marksMesh->setTangents(tangents);
+    marksMesh->setTriangles(triangles);
+    std::vector<uint32_t> rgba(colors.size());
+    for (size_t i = 0; i < colors.size(); ++i)
+        rgba[i] = uint32_t(colors[i].r) | uint32_t(colors[i].g) << 8 | uint32_t(colors[i].b) << 16 |
+                  uint32_t(colors[i].a) << 24;
+    marksMesh->setColors32(std::move(rgba));
+    marksMesh->setUv(uvs);
+    if (!haveSetBounds) {
+        // Marks spread over the whole track: never cull them.
+        marksMesh->setBounds({0, 0, 0}, {10000, 10000, 10000});
+        haveSetBounds = true;
+    }
+    if (mr) mr->setMesh(marksMesh);
 }
 
 void Skidmark::ClearSkidmarks() {
+    if (marksMesh) marksMesh->clear();
     AllocateBuffers();
-    UploadMesh();
 }

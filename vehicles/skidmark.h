@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/render.h"
 #include "platform/scene.h"
 
 struct MarkSection {
@@ -31,6 +32,7 @@ public:
         bool operator==(const Rgba8&) const = default;
     };
 
+    eng::AssetRef<eng::Material> skidmarksMaterial;
     int markIndex = 0;  // next section to write
     std::vector<MarkSection> skidmarks;
     std::vector<eng::Vec3> vertices, normals;
@@ -38,6 +40,8 @@ public:
     std::vector<Rgba8> colors;
     std::vector<eng::Vec2> uvs;
     std::vector<uint32_t> triangles;
+    std::shared_ptr<eng::Mesh> marksMesh;
+    eng::Ref<eng::MeshRenderer> mr;  // draws marksMesh (the renderer holds its mesh)
     bool updated = false;  // buffers changed since the mesh was last filled
     bool haveSetBounds = false;
     /// Times the mesh was refilled (tests: at most once per frame).

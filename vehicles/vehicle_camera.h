@@ -4,6 +4,8 @@
 
 #include "platform/scene.h"
 
+class VehicleControl;
+
 class VehicleCamera : public eng::Component {
     ENG_COMPONENT(VehicleCamera)
 public:
@@ -11,6 +13,7 @@ public:
     /// Set when the player's race ends; cleared when a race manager or a player truck is created.
     static bool raceCompleted;
     bool RaceStarted = false;
+    eng::Ref<VehicleControl> carScript;  // the player's truck
     void startRace() { RaceStarted = true; }
     void onCreate() override { instance = this; }
 };

@@ -6,4 +6,7 @@
 
 class VehicleControl : public eng::Component {
     ENG_COMPONENT(VehicleControl)
+public:
+    float PowerShiftValue = 0;                       // nitro tank, 0..100
+    eng::Ref<eng::GameObject> BoosterCollectEffect;  // played when a nitro pickup is taken
 };

@@ -1,13 +1,18 @@
 #include "vehicles/vehicles_registry.h"
 
+#include "vehicles/arrow_panel_animation.h"
 #include "vehicles/brakezone.h"
 #include "vehicles/car_controller.h"
+#include "vehicles/direction_arrow_panel_animation.h"
 #include "vehicles/level_handler.h"
+#include "vehicles/nitro_item_controller.h"
 #include "vehicles/opponent_control.h"
 #include "vehicles/skidmark.h"
 #include "vehicles/surface_manager.h"
 #include "vehicles/track_manager.h"
 #include "vehicles/way_point_generator.h"
+#include "vehicles/waypoint_arrow.h"
+#include "vehicles/wheels.h"
 
 void registerVehicleComponents() {
     eng::registerComponent<Car_Controller>();
@@ -18,4 +23,9 @@ void registerVehicleComponents() {
     eng::registerComponent<WayPointGenerator>();
     eng::registerComponent<SurfaceManager>();
     eng::registerComponent<Skidmark>();
+    eng::registerComponent<Wheels>();
+    eng::registerComponent<NitroItemController>();
+    eng::registerComponent<WaypointArrow>();
+    eng::registerComponent<DirectionArrowPanelAnimation>();
+    eng::registerComponent<ArrowPanelAnimation>();
 }

@@ -1,0 +1,21 @@
+#pragma once
+// The direction arrow over the player's truck: shown during the race only, it turns about the
+// vertical axis towards the racer's next route node.
+
+#include "platform/scene.h"
+
+class Statistics;
+
+class WaypointArrow : public eng::Component {
+    ENG_COMPONENT(WaypointArrow)
+public:
+    eng::Ref<Statistics> _stats;
+    eng::Ref<eng::Transform> waypointArrow;  // the object named "WaypointArrow"
+    float rotateSpeed = 2;                   // interpolation factor per second
+    bool show = true;
+
+    static void reflect(eng::FieldList<WaypointArrow>& r);
+
+    void onFirstFrame() override;
+    void onFrame() override;
+};

@@ -29,6 +29,7 @@
 #include "vehicles/opponent_control.h"
 #include "vehicles/player_control.h"
 #include "vehicles/vehicle_camera.h"
+#include "vehicles/way_point_generator.h"
 
 eng::Ref<RaceManager> RaceManager::instance;
 
@@ -95,6 +96,7 @@ void RaceManager::reflect(eng::FieldList<RaceManager>& r) {
     r.field("timeTrialAutoDrive", &RaceManager::timeTrialAutoDrive);
     r.field("penalties", &RaceManager::penalties);
     r.field("timeLimit", &RaceManager::timeLimit);
+    r.field("aiOnly", &RaceManager::aiOnly);
     r.method("Countdown", &RaceManager::Countdown);
     r.method("PauseRace", &RaceManager::PauseRace);
     r.method("AutoStartReplay", &RaceManager::AutoStartReplay);
@@ -166,13 +168,15 @@ void RaceManager::ConfigureNodes() {
 }
 
 void RaceManager::SpawnRacers() {
-    if (!playerCar) {
+    const bool mainMenu = inMainMenu();
+    const bool noPlayer = mainMenu || aiOnly;
+    // Only a race with a player needs the player's truck.
+    if (!playerCar && !noPlayer) {
         eng::log::error("Please add a player vehicle!");
         return;
     }
     spawnpoints.clear();
     for (eng::Transform* t : descendantsOf(spawnpointContainer.get())) spawnpoints.emplace_back(t);
-    const bool mainMenu = inMainMenu();
     if (!mainMenu) {
         totalRacers = std::clamp(totalRacers, 1, std::max(1, static_cast<int>(spawnpoints.size())));
         playerStartRank = std::clamp(playerStartRank, 1, totalRacers);
@@ -182,9 +186,9 @@ void RaceManager::SpawnRacers() {
         totalRacers = 2;
     }
     if (_playerSpawnPosition == PlayerSpawnPosition::Randomized) playerStartRank = eng::Random::range(1, totalRacers);
-    // The background race has no player, so no grid slot is kept for one.
-    const int playerSlot = mainMenu ? -1 : playerStartRank - 1;
-    const int aiRacers = mainMenu ? totalRacers : totalRacers - 1;
+    // A race without a player keeps no grid slot for one: the background race has 2 AI racers.
+    const int playerSlot = noPlayer ? -1 : playerStartRank - 1;
+    const int aiRacers = noPlayer ? totalRacers : totalRacers - 1;
     if (aiRacers > static_cast<int>(opponentCars.size())) {
         _aiSpawnType = AISpawnType::Randomized;
         allowDuplicateRacers = true;
@@ -290,6 +294,7 @@ eng::Sequence RaceManager::Countdown(float) {
             if (sm) sm->PlayDefaultSound(sm->defaultSounds.startRaceSound);
             co_await eng::waitSeconds(1.0f);
             StartRace();
+            if (WayPointGenerator* wg = WayPointGenerator::Instance.get()) wg->StartGeneratePoints();
             if (VehicleCamera* vc = VehicleCamera::instance.get()) vc->startRace();
             if ((ui = RaceUI::instance.get())) {
                 if (ui->canvasObj) ui->canvasObj->setActive(true);

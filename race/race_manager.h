@@ -94,6 +94,9 @@ public:
     bool timeTrialAutoDrive = true;
     bool penalties = true;
     bool timeLimit = false;
+    /// No player truck is spawned: the race is run by AI racers only (the main page's
+    /// background race always is; headless race reports set this).
+    bool aiOnly = false;
 
     static void reflect(eng::FieldList<RaceManager>& r);
 

@@ -14,6 +14,7 @@
 #include "race/racer_body.h"
 #include "race/rank_manager.h"
 #include "vehicles/car_controller.h"
+#include "vehicles/level_handler.h"
 #include "vehicles/opponent_control.h"
 #include "vehicles/player_control.h"
 
@@ -139,10 +140,10 @@ void Statistics::triggerEntered(eng::GameObject& other) {
     if (other.compareTag("FinishLine") || other.compareTag("Finish")) {
         if (passedAllNodes) NewLap();
     }
-    if (other.compareTag("FinishPoint") && isPlayer() && lap == rm->totalLaps) {
-        // The finish marker belongs to the track's level handler, which shows it.
-    }
-    if (lap > rm->totalLaps && !knockedOut && !finishedRace) FinishRace();
+    if (other.compareTag("FinishPoint") && isPlayer() && lap == rm->totalLaps)
+        if (LevelHandler* lh = LevelHandler::Instance.get()) lh->ShowFinishObj();
+    // Time trials have no last lap, whatever the lap count says.
+    if (!infiniteLaps && lap > rm->totalLaps && !knockedOut && !finishedRace) FinishRace();
     if (other.getComponent<Checkpoint>()) {
         Checkpoint* c = other.getComponent<Checkpoint>();
         for (size_t k = 0; k < checkpoints.size(); ++k) {
@@ -151,6 +152,8 @@ void Statistics::triggerEntered(eng::GameObject& other) {
                 RegisterCheckpoint(c->checkpointType, c->timeToAdd);
             }
         }
+        if (isPlayer())
+            if (LevelHandler* lh = LevelHandler::Instance.get()) lh->HideStartObj();
     }
 }
 

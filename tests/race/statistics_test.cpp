@@ -1,0 +1,246 @@
+// Racer statistics: laps, checkpoints, timers, best times, wrong way and the respawn watch.
+
+#include <gtest/gtest.h>
+
+#include "platform/store.h"
+#include "race/ghost_vehicle.h"
+#include "race/level_number.h"
+#include "race/race_manager.h"
+#include "race/race_ui.h"
+#include "race/statistics.h"
+#include "support/race_fixture.h"
+
+namespace {
+
+using test::RaceTrackSpec;
+
+class StatisticsTest : public test::RaceTest {
+protected:
+    RaceManager* rm() { return RaceManager::instance.get(); }
+    RaceUI* ui() { return RaceUI::instance.get(); }
+    Statistics* player() {
+        eng::GameObject* g = eng::findWithTag("Player");
+        return g ? g->getComponent<Statistics>() : nullptr;
+    }
+    Statistics* anAi() {
+        for (Statistics* s : eng::findObjectsOfType<Statistics>())
+            if (!s->isPlayer()) return s;
+        return nullptr;
+    }
+    RaceTestDriver* driver(Statistics* s) { return s->getComponent<RaceTestDriver>(); }
+    void startRace() {
+        rm()->startSequence(rm()->Countdown(0));
+        ASSERT_TRUE(runUntil([&] { return rm()->raceStarted; }, 10));
+    }
+    bool sawInfo(const std::string& text) {
+        for (const auto& l : ui()->raceInfos)
+            if (l.text == text) return true;
+        return false;
+    }
+    eng::GameObject& finishLine() { return *eng::findObject("FinishLine"); }
+};
+
+TEST_F(StatisticsTest, ThreeLapCircuitFinishesOnTheThirdCrossing) {
+    RaceTrackSpec spec;
+    spec.totalRacers = 2;
+    ASSERT_TRUE(loadTrack(spec));
+    Statistics* p = player();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->lap, 1);
+    // Crossing the line before the last route node (a shortcut) is no lap.
+    p->triggerEntered(finishLine());
+    EXPECT_EQ(p->lap, 1);
+    startRace();
+    int crossings = 0;
+    int lastLap = p->lap;
+    auto watchCrossings = [&] {
+        if (p->lap != lastLap) {
+            ++crossings;
+            lastLap = p->lap;
+            if (crossings == 2) {
+                EXPECT_TRUE(sawInfo("Final Lap!"));
+            }
+            if (crossings < 3) {
+                EXPECT_FALSE(p->finishedRace) << crossings;
+            }
+        }
+        return p->finishedRace;
+    };
+    ASSERT_TRUE(runUntil(watchCrossings, 120));
+    EXPECT_EQ(crossings, 3);
+    EXPECT_EQ(p->lap, 4);
+    EXPECT_EQ(p->lapTimes.size(), 3u);
+    EXPECT_TRUE(rm()->raceCompleted);
+    EXPECT_GT(p->bestLapCounter, 15);
+    EXPECT_EQ(p->bestLapTime, RaceManager::FormatTime(p->bestLapCounter));
+    // The finished racer's timers stop.
+    const float total = p->totalTimeCounter;
+    frames(30);
+    EXPECT_EQ(p->totalTimeCounter, total);
+}
+
+TEST_F(StatisticsTest, CheckpointTimeBonus) {
+    RaceTrackSpec spec;
+    spec.raceType = "Checkpoints";
+    spec.totalRacers = 2;
+    spec.checkpoints = {{160, true, 10}, {300, true, 10}};  // reached after 8 s at 20 m/s
+    ASSERT_TRUE(loadTrack(spec));
+    Statistics* p = player();
+    Statistics* ai = anAi();
+    EXPECT_FLOAT_EQ(p->lapTimeCounter, 10);
+    EXPECT_FLOAT_EQ(ai->lapTimeCounter, 20);
+    EXPECT_EQ(p->checkpoints.size(), 2u);
+    startRace();
+    driver(p)->drive = driver(ai)->drive = false;
+    // 8 s of the race, then the first checkpoint: 10 - 8 + 10 = 12 s left.
+    frames(480);
+    eng::GameObject& cp = *eng::findObject("cp0");
+    p->triggerEntered(cp);
+    ai->triggerEntered(cp);
+    EXPECT_NEAR(p->lapTimeCounter, 12, 0.05);
+    EXPECT_NEAR(ai->lapTimeCounter, 32, 0.05);
+    EXPECT_EQ(p->checkpoint, 1);
+    EXPECT_TRUE(sawInfo("+ 00:10:00"));
+    // Twice in a lap counts once.
+    p->triggerEntered(cp);
+    EXPECT_EQ(p->checkpoint, 1);
+    // It counts again the next lap.
+    p->passedAllNodes = true;
+    p->triggerEntered(finishLine());
+    EXPECT_EQ(p->lap, 2);
+    p->triggerEntered(cp);
+    EXPECT_EQ(p->checkpoint, 2);
+}
+
+TEST_F(StatisticsTest, CheckpointTimerRunningOutKnocksOut) {
+    RaceTrackSpec spec;
+    spec.raceType = "Checkpoints";
+    spec.totalRacers = 2;
+    ASSERT_TRUE(loadTrack(spec));
+    startRace();
+    Statistics* p = player();
+    ASSERT_TRUE(runUntil([&] { return p->knockedOut; }, 11));
+    EXPECT_EQ(ui()->failTitle, "TIMED OUT");
+    EXPECT_EQ(p->currentLapTime, "00:00:00") << "the time text never goes negative";
+    ASSERT_TRUE(runUntil([&] { return anAi()->knockedOut; }, 11));
+    frames(60);
+    EXPECT_EQ(anAi()->currentLapTime, "00:00:00");
+}
+
+TEST_F(StatisticsTest, BestTimeIsSavedOnlyWhenStrictlyLower) {
+    raceLevelNumber = [] { return 3; };
+    RaceTrackSpec spec;
+    spec.totalRacers = 1;
+    ASSERT_TRUE(loadTrack(spec));
+    Statistics* p = player();
+    startRace();
+    driver(p)->drive = false;
+    auto lap = [&](float seconds) {
+        p->lapTimeCounter = seconds;
+        p->passedAllNodes = true;
+        p->triggerEntered(finishLine());
+    };
+    ui()->raceInfos.clear();
+    lap(40);
+    EXPECT_FLOAT_EQ(eng::Store::getFloat("BestTimeFloatCircuit3", 0), 40);
+    EXPECT_EQ(eng::Store::getString("BestTimeCircuit3"), "00:40:00");
+    EXPECT_TRUE(sawInfo("New best time!"));
+    ui()->raceInfos.clear();
+    lap(40);
+    EXPECT_FALSE(sawInfo("New best time!")) << "an equal lap is no new best";
+    lap(35.5f);
+    EXPECT_FLOAT_EQ(eng::Store::getFloat("BestTimeFloatCircuit3", 0), 35.5f);
+    EXPECT_FLOAT_EQ(p->bestLapCounter, 35.5f);
+    raceLevelNumber = [] { return 0; };
+}
+
+TEST_F(StatisticsTest, CountDownRacesKeepLapDurationsAsBestTimes) {
+    // The lap timer of a count-down race holds the time left (and keeps running down in an
+    // Elimination race); best laps are what the laps took.
+    RaceTrackSpec spec;
+    spec.raceType = "Elimination";
+    spec.totalRacers = 2;
+    spec.totalLaps = 5;
+    spec.extraRaceManager = R"(, "eliminationTime": 1000)";
+    ASSERT_TRUE(loadTrack(spec));
+    startRace();
+    Statistics* p = player();
+    driver(p)->drive = false;
+    frames(1200);  // 20 s
+    p->passedAllNodes = true;
+    p->triggerEntered(finishLine());
+    frames(600);  // 10 s
+    p->passedAllNodes = true;
+    p->triggerEntered(finishLine());
+    ASSERT_EQ(p->lapTimes.size(), 2u);
+    EXPECT_NEAR(p->lapTimes[0], 20, 0.1);
+    EXPECT_NEAR(p->lapTimes[1], 10, 0.1);
+    EXPECT_NEAR(p->bestLapCounter, 10, 0.1);
+    EXPECT_NEAR(eng::Store::getFloat("BestTimeFloatElimination0", 0), 10, 0.1);
+    EXPECT_NEAR(p->lapTimeCounter, 1000 - 30, 0.1) << "the count-down timer itself is not restarted";
+}
+
+TEST_F(StatisticsTest, WrongWayNeedsSpeedAndOneSecond) {
+    RaceTrackSpec spec;
+    spec.totalRacers = 1;
+    ASSERT_TRUE(loadTrack(spec));
+    startRace();
+    Statistics* p = player();
+    driver(p)->speed = -20;
+    frames(50);
+    EXPECT_FALSE(p->goingWrongway) << "not yet a second against the route";
+    frames(70);
+    EXPECT_TRUE(p->goingWrongway);
+    driver(p)->speed = -2;  // below 5 m/s the timer resets
+    frames(180);
+    EXPECT_FALSE(p->goingWrongway);
+    EXPECT_EQ(p->wrongwayTimer, 0);
+}
+
+TEST_F(StatisticsTest, OnItsSideForFiveSecondsIsPutBackOnTheLastNode) {
+    RaceTrackSpec spec;
+    spec.totalRacers = 1;
+    ASSERT_TRUE(loadTrack(spec));
+    startRace();
+    Statistics* p = player();
+    frames(400);  // past the first corner
+    driver(p)->drive = false;
+    p->transform().setRotation(p->transform().rotation() * eng::Quat::euler(0, 0, 90));
+    eng::Transform* node = p->lastPassedNode.get();
+    ASSERT_TRUE(node);
+    frames(295);
+    EXPECT_EQ(p->respawnCount, 0);
+    frames(10);
+    EXPECT_EQ(p->respawnCount, 1);
+    EXPECT_NEAR((p->transform().position() - node->position()).magnitude(), 0.1f, 1e-3f);
+    EXPECT_EQ(p->transform().child(0)->gameObject().layer(), eng::Layers::nameToLayer("IgnoreCollision"));
+    frames(185);
+    EXPECT_EQ(p->transform().child(0)->gameObject().layer(), eng::Layers::nameToLayer("Default"));
+    EXPECT_EQ(p->respawnCount, 1) << "upright again: no second respawn";
+}
+
+TEST_F(StatisticsTest, TimeTrialStartsAtTheLineAndTheFirstLapMakesAGhost) {
+    RaceTrackSpec spec;
+    spec.raceType = "TimeTrial";
+    ASSERT_TRUE(loadTrack(spec));
+    Statistics* p = player();
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->infiniteLaps);
+    EXPECT_EQ(rm()->_raceState, RaceState::Racing);
+    EXPECT_TRUE(sawInfo("Auto Drive..."));
+    // The countdown does nothing in a time trial; the race starts at the line.
+    rm()->startSequence(rm()->Countdown(0));
+    EXPECT_FALSE(rm()->raceStarted);
+    ASSERT_TRUE(runUntil([&] { return rm()->raceStarted; }, 5));
+    EXPECT_EQ(ui()->racingUI.countdownText, "GO!");
+    ASSERT_TRUE(runUntil([&] { return p->lap == 2; }, 40));
+    frames(1);
+    ASSERT_TRUE(rm()->activeGhostCar);
+    EXPECT_EQ(rm()->activeGhostCar->name(), "Ghost");
+    EXPECT_EQ(p->getComponent<GhostVehicle>()->cachedLaps, 1);
+    EXPECT_EQ(eng::findObjectsOfType<Statistics>().size(), 1u) << "the ghost is not a racer";
+    ASSERT_TRUE(runUntil([&] { return p->lap == 4; }, 60));
+    EXPECT_FALSE(p->finishedRace) << "time trials have no last lap";
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/app/demo_components.h"
 #include "platform/physics.h"
+#include "platform/physics.h"
 #include "engine/render/render_system.h"
 #include "platform/render.h"
 #include "platform/log.h"
@@ -46,6 +47,7 @@ void addGameOptions(CLI::App& cli) {
 
 void registerGame(const eng::AppConfig&) {
     eng::registerDemoComponents();
+    eng::registerPhysicsComponents();
     eng::registerPhysicsComponents();
     eng::registerRenderComponents();
     eng::render::addRenderAppHook();

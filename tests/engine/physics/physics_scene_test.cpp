@@ -1,0 +1,204 @@
+// Physics components in scenes: bodies settle, trucks drive and brake, events reach the
+// truck root once per crossing, layers change mid-run, copies get their own bodies.
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "platform/physics.h"
+#include "tests/support/physics_scene.h"
+
+namespace {
+
+using eng::Vec3;
+using test::EventLog;
+
+class PhysicsScene : public test::PhysicsSceneTest {
+protected:
+    static bool load(const std::string& objects) { return loadScene(R"({"objects": [)" + objects + "]}"); }
+    static eng::GameObject& object(const char* name) {
+        eng::GameObject* g = eng::findObject(name);
+        EXPECT_TRUE(g) << name;
+        return *g;
+    }
+    static float forwardSpeed(eng::GameObject& g) {
+        auto* rb = g.getComponent<eng::Rigidbody>();
+        return dot(rb->velocity(), g.transform().forward());
+    }
+};
+
+TEST_F(PhysicsScene, BoxSettlesOnMeshGroundAtItsHalfHeight) {
+    ASSERT_TRUE(load(test::groundJson() + R"(, {"name": "Crate", "position": [0, 3, 0], "rotation": [0, 30, 0],
+        "components": [{"type": "Rigidbody", "mass": 20}, {"type": "BoxCollider", "size": [1, 0.6, 1]}]})"));
+    run(3.0f);
+    eng::GameObject& crate = object("Crate");
+    EXPECT_NEAR(crate.transform().position().y, 0.3f, 0.02f);
+    EXPECT_NEAR(crate.transform().eulerAngles().y, 30.0f, 0.5f);
+    EXPECT_LT(crate.getComponent<eng::Rigidbody>()->velocity().magnitude(), 0.05f);
+}
+
+TEST_F(PhysicsScene, TruckCrossingTriggerFiresEnterAndExitOnceOnItsRoot) {
+    ASSERT_TRUE(load(test::groundJson() + ", " + test::truckJson({.position = {0, 1.0f, -10}}) +
+                     R"(, {"name": "Gate", "tag": "FinishLine", "position": [0, 1, 0], "components": [
+                          {"type": "BoxCollider", "isTrigger": true, "size": [10, 3, 0.5]}, {"type": "EventLog"}]})"));
+    eng::GameObject& truck = object("Truck");
+    run(0.5f);
+    truck.getComponent<eng::Rigidbody>()->setVelocity({0, 0, 10});
+    run(3.0f);
+    ASSERT_GT(truck.transform().position().z, 5.0f) << "the truck must have crossed the gate";
+    auto* log = truck.getComponent<EventLog>();
+    EXPECT_EQ(log->count("triggerEnter Gate"), 1);
+    EXPECT_EQ(log->count("triggerExit Gate"), 1);
+    EXPECT_GT(log->count("triggerStay Gate"), 0);
+    // the gate hears the truck's part that entered first, once
+    auto* gate = object("Gate").getComponent<EventLog>();
+    int enters = 0;
+    for (const auto& c : gate->calls) enters += c.rfind("triggerEnter", 0) == 0;
+    EXPECT_EQ(enters, 1);
+}
+
+TEST_F(PhysicsScene, CollisionReportsImpactSpeedContactsAndOtherRoot) {
+    ASSERT_TRUE(load(test::groundJson() + R"(, {"name": "Ball", "position": [0, 5.2, 0],
+        "components": [{"type": "Rigidbody", "mass": 2}, {"type": "SphereCollider", "radius": 0.2}, {"type": "EventLog"}]})"));
+    run(2.0f);
+    auto* log = object("Ball").getComponent<EventLog>();
+    ASSERT_GE(log->collisions.size(), 1u);
+    const eng::Collision& hit = log->collisions.front();
+    // a fall of 5 m: sqrt(2 g h) = 9.9 m/s
+    EXPECT_NEAR(hit.relativeVelocity.magnitude(), 9.9f, 0.4f);
+    ASSERT_FALSE(hit.contacts.empty());
+    EXPECT_GT(hit.contacts[0].normal.y, 0.9f) << "the normal pushes the ball up";
+    EXPECT_NEAR(hit.contacts[0].point.y, 0.0f, 0.05f);
+    EXPECT_EQ(hit.gameObject.get(), eng::findObject("Ground"));
+    EXPECT_FALSE(hit.rigidbody);
+    EXPECT_EQ(hit.collider->material().name, "street");
+}
+
+TEST_F(PhysicsScene, WheeledTruckAcceleratesUnderMotorTorqueAndStopsUnderBrakes) {
+    ASSERT_TRUE(load(test::groundJson() + ", " + test::truckJson()));
+    eng::GameObject& truck = object("Truck");
+    run(1.0f);
+    auto wheels = test::truckWheels(truck);
+    for (auto* w : wheels) {
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->isGrounded());
+        EXPECT_EQ(w->attachedRigidbody(), truck.getComponent<eng::Rigidbody>());
+    }
+    eng::WheelHit hit;
+    ASSERT_TRUE(wheels[0]->getGroundHit(hit));
+    EXPECT_EQ(hit.collider.get(), eng::findObject("Ground")->getComponent<eng::Collider>());
+    EXPECT_GT(hit.force, 1500 * 9.81f / 4 * 0.7f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+
+    test::driveTruck(truck, 1500.0f, 0.0f);
+    run(4.0f);
+    float speed = forwardSpeed(truck);
+    EXPECT_GT(speed, 8.0f);
+    EXPECT_GT(wheels[2]->rpm(), 0.0f);
+    EXPECT_GT(truck.transform().position().z, 10.0f) << "the object follows its body";
+    Vec3 pos;
+    eng::Quat rot;
+    wheels[0]->getWorldPose(pos, rot);
+    EXPECT_NEAR(pos.z, truck.transform().position().z + 1.4f, 0.1f);
+
+    test::driveTruck(truck, 0.0f, 4000.0f);
+    run(4.0f);
+    EXPECT_LT(std::abs(forwardSpeed(truck)), 0.2f);
+}
+
+TEST_F(PhysicsScene, IgnoreCollisionLayerPassesThroughTrucksButStillDrivesOnTrack) {
+    ASSERT_TRUE(load(test::groundJson() + ", " + test::truckJson({.name = "A", .position = {0, 1.0f, -8}}) + ", " +
+                     test::truckJson({.name = "B", .position = {0, 1.0f, 8}, .yawDegrees = 180})));
+    eng::GameObject& a = object("A");
+    eng::GameObject& b = object("B");
+    run(1.5f);
+    float rideHeight = a.transform().position().y;
+    eng::setLayerOfDescendants(a, eng::Layers::nameToLayer("IgnoreCollision"));
+    a.getComponent<eng::Rigidbody>()->setVelocity({0, 0, 8});
+    b.getComponent<eng::Rigidbody>()->setVelocity({0, 0, -8});
+    run(3.0f);
+    EXPECT_GT(a.transform().position().z, 8.0f) << "A passed through B";
+    EXPECT_LT(b.transform().position().z, -4.0f);
+    EXPECT_EQ(a.getComponent<EventLog>()->count("collisionEnter B"), 0);
+    EXPECT_NEAR(a.transform().position().y, rideHeight, 0.05f) << "A still rides on the Track ground";
+    for (auto* w : test::truckWheels(a)) EXPECT_TRUE(w->isGrounded());
+}
+
+TEST_F(PhysicsScene, TrucksOnDefaultLayerCollide) {
+    ASSERT_TRUE(load(test::groundJson() + ", " + test::truckJson({.name = "A", .position = {0, 1.0f, -8}}) + ", " +
+                     test::truckJson({.name = "B", .position = {0, 1.0f, 8}, .yawDegrees = 180})));
+    run(0.5f);
+    object("A").getComponent<eng::Rigidbody>()->setVelocity({0, 0, 8});
+    object("B").getComponent<eng::Rigidbody>()->setVelocity({0, 0, -8});
+    run(3.0f);
+    auto* log = object("A").getComponent<EventLog>();
+    EXPECT_EQ(log->count("collisionEnter B"), 1);
+    ASSERT_FALSE(log->collisions.empty());
+    // both closing at 8 m/s, less what the rolling wheels took in a second
+    EXPECT_GT(log->collisions.back().relativeVelocity.magnitude(), 12.0f);
+    EXPECT_LT(log->collisions.back().relativeVelocity.magnitude(), 16.1f);
+    EXPECT_LT(object("A").transform().position().z, 0.0f);
+}
+
+TEST_F(PhysicsScene, CloneOfLiveTruckGetsItsOwnBody) {
+    ASSERT_TRUE(load(test::groundJson() + ", " + test::truckJson()));
+    eng::GameObject& truck = object("Truck");
+    run(0.5f);
+    eng::GameObject* copy = eng::instantiate(truck, {10, 1.0f, 0}, eng::Quat{});
+    ASSERT_TRUE(copy);
+    auto* rb = copy->getComponent<eng::Rigidbody>();
+    ASSERT_TRUE(rb && rb->simulated());
+    EXPECT_NE(rb, truck.getComponent<eng::Rigidbody>());
+    EXPECT_FLOAT_EQ(rb->mass(), 1500.0f);
+    rb->setVelocity({0, 0, 6});
+    run(1.0f);
+    EXPECT_GT(copy->transform().position().z, 3.0f);
+    EXPECT_NEAR(truck.transform().position().z, 0.0f, 0.05f) << "the original stays put";
+    EXPECT_NEAR(copy->transform().position().x, 10.0f, 0.1f);
+    for (auto* w : test::truckWheels(*copy)) {
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->attachedRigidbody(), rb);
+        EXPECT_TRUE(w->isGrounded());
+    }
+}
+
+TEST_F(PhysicsScene, TeleportingTheObjectMovesItsBody) {
+    ASSERT_TRUE(load(test::groundJson() + ", " + test::truckJson()));
+    eng::GameObject& truck = object("Truck");
+    run(0.5f);
+    truck.transform().setPosition({30, 1.2f, 5});
+    run(0.5f);
+    EXPECT_NEAR(truck.transform().position().x, 30.0f, 0.05f);
+    EXPECT_NEAR(truck.getComponent<eng::Rigidbody>()->position().z, 5.0f, 0.05f);
+}
+
+TEST_F(PhysicsScene, RaycastReturnsColliderPointNormalAndHonoursMasks) {
+    ASSERT_TRUE(load(test::groundJson() + ", " + test::truckJson({.position = {0, 1.0f, 10}}) +
+                     R"(, {"name": "Zone", "position": [0, 1, 5], "components": [
+                          {"type": "BoxCollider", "isTrigger": true, "size": [4, 4, 1]}]})"));
+    run(0.5f);
+    eng::RaycastHit hit;
+    ASSERT_TRUE(eng::Physics::raycast({0, 1.0f, 0}, {0, 0, 1}, hit, 50.0f, eng::kDefaultRaycastLayers,
+                                      eng::QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Chassis");
+    EXPECT_EQ(hit.transform(), &object("Truck").transform());
+    EXPECT_NEAR(hit.distance, 10.0f - 2.2f, 0.1f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    ASSERT_TRUE(eng::Physics::raycast({0, 1.0f, 0}, {0, 0, 1}, hit, 50.0f));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Zone") << "triggers are hit by default";
+    EXPECT_FALSE(eng::Physics::raycast({0, 1.0f, 0}, {0, 0, 1}, hit, 50.0f, eng::layerBit(8),
+                                       eng::QueryTriggerInteraction::Ignore));
+    ASSERT_TRUE(eng::Physics::raycast({0, 5, 0}, {0, -1, 0}, hit, 10.0f, eng::layerBit(8)));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Ground");
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+}
+
+TEST_F(PhysicsScene, DestroyedTruckLeavesTheWorldAndGetsNoEvents) {
+    ASSERT_TRUE(load(test::groundJson() + ", " + test::truckJson()));
+    run(0.5f);
+    eng::destroy(eng::findObject("Truck"));
+    run(0.1f);
+    EXPECT_FALSE(eng::findObject("Truck"));
+    EXPECT_FALSE(eng::Physics::raycast({0, 5, 0}, {0, -1, 0}, 10.0f, eng::layerBit(0)));
+    run(0.5f);
+}
+
+}  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/app/demo_components.h"
-#include "platform/physics.h"
+#include "engine/audio/audio_setup.h"
 #include "platform/physics.h"
 #include "engine/render/render_system.h"
 #include "platform/render.h"
@@ -48,9 +48,10 @@ void addGameOptions(CLI::App& cli) {
 void registerGame(const eng::AppConfig&) {
     eng::registerDemoComponents();
     eng::registerPhysicsComponents();
-    eng::registerPhysicsComponents();
     eng::registerRenderComponents();
     eng::render::addRenderAppHook();
+    eng::registerAudioComponents();
+    eng::audio::addAudioAppHook();
     registerRaceComponents();
     registerVehicleComponents();
     race::registerTrackComponents();

@@ -88,7 +88,7 @@ void PhysicsSystem::addBody(Rigidbody& rb) {
                 .velocity = rb.velocity_,
                 .angularVelocity = rb.angularVelocity_};
     if (!(def.mass > 0) || !std::isfinite(def.mass)) {
-        log::error("Rigidbody on ", describe(rb), ": field mass ", def.mass, " must be positive; using 1");
+        log::error(describe(rb), ": field mass ", def.mass, " must be positive; using 1");
         def.mass = rb.mass_ = 1.0f;
     }
     rb.serial_ = nextSerial_++;
@@ -226,6 +226,8 @@ void PhysicsSystem::buildCollider(ColliderEntry& e, Rigidbody* body) {
     Vec3 s = obj.transform().lossyScale();
     Vec3 center;
     ColliderDef def;
+    e.scale = s;
+    e.layer = obj.layer();
     if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
         center = box->center_;
         def.shape = BoxShape{absVec(scale(box->size_, s)) * 0.5f};
@@ -240,7 +242,7 @@ void PhysicsSystem::buildCollider(ColliderEntry& e, Rigidbody* body) {
         def.shape = CapsuleShape{cap->radius_ * across, cap->height_ * as[axis], axis};
     } else if (auto* mc = dynamic_cast<MeshCollider*>(&c)) {
         if (!mc->mesh_ || mc->mesh_->indices.empty()) {
-            log::error("MeshCollider on ", describe(c), ": field mesh is empty; the collider is left out");
+            log::error(describe(c), ": field mesh is empty; the collider is left out");
             e.built = true;  // nothing to build until the mesh changes
             e.body = body;
             return;
@@ -258,7 +260,7 @@ void PhysicsSystem::buildCollider(ColliderEntry& e, Rigidbody* body) {
         }
     } else if (auto* tc = dynamic_cast<TerrainCollider*>(&c)) {
         if (!tc->grid_) {
-            log::error("TerrainCollider on ", describe(c), ": no terrain was given; the collider is left out");
+            log::error(describe(c), ": no terrain was given; the collider is left out");
             e.built = true;
             e.body = body;
             return;
@@ -282,8 +284,6 @@ void PhysicsSystem::buildCollider(ColliderEntry& e, Rigidbody* body) {
     }
     e.pose = body ? poseInAncestor(obj, body->gameObject(), {center, Quat{}}) : worldPoseOf(obj, center);
     e.center = center;
-    e.scale = s;
-    e.layer = obj.layer();
     def.body = body ? bodyId(body->body_) : BodyId{};
     def.localPose = e.pose;
     def.trigger = c.isTrigger_;
@@ -311,7 +311,7 @@ void PhysicsSystem::buildWheel(WheelEntry& e, Rigidbody* body) {
     w.attached_.reset();
     e.body = body;
     if (!body) {
-        if (!e.warned) log::error("WheelCollider on ", describe(w), ": no Rigidbody on the object or its parents; the wheel does nothing");
+        if (!e.warned) log::error(describe(w), ": no Rigidbody on the object or its parents; the wheel does nothing");
         e.warned = true;
         return;
     }

@@ -2,6 +2,8 @@
 // truck root once per crossing, layers change mid-run, copies get their own bodies.
 #include <gtest/gtest.h>
 
+#include "engine/core/json_value.h"
+#include "engine/core/scene_dump.h"
 #include "engine/core/world.h"
 #include "platform/physics.h"
 #include "tests/support/physics_scene.h"
@@ -199,6 +201,83 @@ TEST_F(PhysicsScene, DestroyedTruckLeavesTheWorldAndGetsNoEvents) {
     EXPECT_FALSE(eng::findObject("Truck"));
     EXPECT_FALSE(eng::Physics::raycast({0, 5, 0}, {0, -1, 0}, 10.0f, eng::layerBit(0)));
     run(0.5f);
+}
+
+TEST_F(PhysicsScene, DisabledComponentsStillHearEventsHiddenObjectsLeaveTheWorld) {
+    ASSERT_TRUE(load(test::groundJson() + R"(, {"name": "Ball", "position": [0, 1, 0], "components": [
+        {"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.25}, {"type": "EventLog", "enabled": false}]})"));
+    run(1.0f);
+    eng::GameObject& ball = object("Ball");
+    EXPECT_EQ(ball.getComponent<EventLog>()->count("collisionEnter Ground"), 1);
+    EXPECT_GT(ball.getComponent<EventLog>()->count("collisionStay Ground"), 0);
+    ball.setActive(false);
+    EXPECT_FALSE(eng::Physics::raycast({0, 2, 0}, {0, -1, 0}, 5.0f, eng::layerBit(0)));
+    run(0.5f);
+    ball.setActive(true);
+    EXPECT_TRUE(eng::Physics::raycast({0, 2, 0}, {0, -1, 0}, 5.0f, eng::layerBit(0)));
+}
+
+TEST_F(PhysicsScene, KinematicMovePushesItsObjectAndWhatIsInTheWay) {
+    ASSERT_TRUE(load(test::groundJson() + R"(, {"name": "Pusher", "position": [0, 0.5, 0], "components": [
+          {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}]},
+        {"name": "Crate", "position": [0, 0.5, 1.6], "components": [{"type": "Rigidbody", "mass": 5}, {"type": "BoxCollider"}]})"));
+    eng::GameObject& pusher = object("Pusher");
+    auto* rb = pusher.getComponent<eng::Rigidbody>();
+    run(0.5f);
+    for (int i = 1; i <= 50; ++i) {
+        rb->movePosition({0, 0.5f, 0.04f * float(i)});
+        run(0.02f);
+    }
+    EXPECT_NEAR(pusher.transform().position().z, 2.0f, 1e-4f);
+    EXPECT_GT(object("Crate").transform().position().z, 2.5f);
+}
+
+TEST_F(PhysicsScene, HeadlessRunsOfOneSceneGiveIdenticalDumps) {
+    auto once = [] {
+        reset();
+        eng::physics::PhysicsSystem::get().reset();
+        EXPECT_TRUE(load(test::groundJson() + ", " + test::truckJson({.name = "A", .position = {0, 1, -6}}) + ", " +
+                         test::truckJson({.name = "B", .position = {0.5f, 1, 6}, .yawDegrees = 180}) +
+                         R"(, {"name": "Crate", "position": [0.3, 4, 0], "components": [
+                              {"type": "Rigidbody", "mass": 50}, {"type": "BoxCollider"}]})"));
+        test::driveTruck(*eng::findObject("A"), 900.0f, 0.0f);
+        test::driveTruck(*eng::findObject("B"), 900.0f, 0.0f);
+        run(6.0f);
+        return eng::toJson(eng::dumpScene());
+    };
+    std::string first = once();
+    std::string second = once();
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first.find("\"Crate\""), std::string::npos);
+}
+
+TEST_F(PhysicsScene, TerrainCarriesBodiesAndNamesTheTextureUnderAPoint) {
+    ASSERT_TRUE(load(R"({"name": "Hill", "position": [-50, 0, -50], "layer": "Track"},
+        {"name": "Crate", "position": [10, 5, 0], "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]})"));
+    eng::TerrainGrid grid;
+    grid.size = {100, 10, 100};
+    grid.resolution = 3;
+    grid.heights.assign(9, 0.2f);  // flat at 2 m
+    grid.alphaWidth = 2;
+    grid.alphaHeight = 1;
+    grid.textures = {"grass", "dirt"};
+    grid.weights = {0.9f, 0.1f, 0.2f, 0.8f};  // west half grass, east half dirt
+    auto* terrain = object("Hill").addComponent<eng::TerrainCollider>();
+    terrain->setTerrain(grid);
+    run(2.0f);
+    EXPECT_NEAR(object("Crate").transform().position().y, 2.5f, 0.03f);
+    EXPECT_EQ(terrain->textureAt({-20, 0, 0}), "grass");
+    EXPECT_EQ(terrain->textureAt({20, 0, 0}), "dirt");
+    EXPECT_NEAR(terrain->heightAt({0, 0, 0}), 2.0f, 1e-4f);
+}
+
+TEST_F(PhysicsScene, BadColliderDataIsLoggedAndLeftOut) {
+    ASSERT_TRUE(load(R"({"name": "Broken", "components": [{"type": "MeshCollider",
+        "mesh": {"vertices": [[0, 0, 0], [1, 0, 0]], "indices": [0, 1, 5]}}]},
+        {"name": "Heavy", "components": [{"type": "Rigidbody", "mass": -3}, {"type": "BoxCollider"}]})"));
+    run(0.1f);
+    EXPECT_FALSE(object("Broken").getComponent<eng::MeshCollider>()->mesh());
+    EXPECT_FLOAT_EQ(object("Heavy").getComponent<eng::Rigidbody>()->mass(), 1.0f);
 }
 
 }  // namespace

@@ -61,8 +61,9 @@ class Store {
 
     /// Opens (creating when needed) the file store `<dataDir>/store.db` and makes it the
     /// backend. A damaged file is moved aside and a fresh store started; a file that cannot be
-    /// written is opened read-only; when nothing can be opened the store keeps values in memory
-    /// for this run. Each case is logged. True only when the file store is open for writing.
+    /// written is opened read-only (saved values readable, writes fail); when nothing can be
+    /// opened the store starts empty and every write fails. Each case is logged naming the
+    /// file, and each failed write naming the key. True only when the file store is writable.
     static bool open(const std::string& dataDir);
     /// Makes a fresh, empty in-memory store the backend (tests, headless runs without saving).
     static void openInMemory();

@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <new>
-
 #include "platform/log.h"
 
 namespace eng {
@@ -20,7 +18,6 @@ struct FaultVfs::Impl {
     static int refusal(FaultVfs* owner) {
         StoreFault f = owner->fault();
         if (f == StoreFault::None) return 0;
-        owner->refused_.fetch_add(1);
         return f == StoreFault::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE;
     }
 };

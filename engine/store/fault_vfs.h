@@ -27,8 +27,6 @@ class FaultVfs {
     const std::string& name() const { return name_; }
     void setFault(StoreFault fault) { fault_.store(static_cast<int>(fault)); }
     StoreFault fault() const { return static_cast<StoreFault>(fault_.load()); }
-    /// Writes refused since construction.
-    long refusedWrites() const { return refused_.load(); }
 
     struct Impl;
 
@@ -36,7 +34,6 @@ class FaultVfs {
     std::unique_ptr<Impl> impl_;
     std::string name_;
     std::atomic<int> fault_{0};
-    std::atomic<long> refused_{0};
 };
 
 }  // namespace eng

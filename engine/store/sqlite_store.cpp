@@ -170,7 +170,7 @@ void SqliteStore::openFile() {
     values_.clear();
     opened_ = Opened::Unavailable;
     log::error("Saved-state store ", def_.path, " cannot be opened (", problem_,
-               "); this run keeps its values in memory and saves nothing");
+               "); this run starts from defaults and saves nothing");
 }
 
 SqliteStore::Attempt SqliteStore::attempt(Access access) {

@@ -41,7 +41,7 @@ class SqliteStore final : public StoreBackend {
         Existing,     ///< the file was opened and its values loaded
         Recovered,    ///< the file was damaged, moved aside, and a fresh store created
         ReadOnly,     ///< the values were loaded but the file cannot be written
-        Unavailable,  ///< nothing could be opened; values live in memory, writes fail
+        Unavailable,  ///< nothing could be opened; the store is empty and writes fail
     };
 
     /// Opens `def.path` (see the file comment). Never null.

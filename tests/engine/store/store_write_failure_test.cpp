@@ -109,7 +109,7 @@ TEST(StoreWriteFailure, FaultsNeedTheFaultLayer) {
     EXPECT_TRUE(store->setInt("STORECOINS", 1));
 }
 
-TEST(StoreWriteFailure, AFolderThatCannotBeCreatedGivesAMemoryStore) {
+TEST(StoreWriteFailure, AFolderThatCannotBeCreatedGivesAStoreThatSavesNothing) {
     TempDir dir;
     store_test::writeFile(dir.file("plain-file"), "x");
     eng::log::Capture log;

@@ -1,6 +1,7 @@
 #include "race/track/track_builder.h"
 
 #include "platform/log.h"
+#include "platform/physics.h"
 
 namespace race {
 
@@ -21,12 +22,18 @@ void TrackBuilder::onCreate() {
     addSurface("Ground", data_->vergeTag, geometry_->ground);
 }
 
-void TrackBuilder::addSurface(const std::string& objectName, const std::string& tag, const eng::render::MeshData&) {
+void TrackBuilder::addSurface(const std::string& objectName, const std::string& tag, const eng::render::MeshData& mesh) {
     eng::GameObject* g = eng::createObject(objectName, &gameObject());
     g->setTag(tag);
     g->setLayer(eng::Layers::nameToLayer("Track"));
-    // The static mesh collider and the renderer join here once the physics and render
-    // facilities are reachable from platform/.
+    // A static mesh collider; its material is named after the surface so the wheel surface
+    // list can tell the surfaces apart. The builder's object sits at the origin.
+    auto* collider = g->addComponent<eng::MeshCollider>();
+    eng::PhysicMaterial material;
+    material.name = tag;
+    collider->setMaterial(material);
+    collider->setMesh(mesh.positions, mesh.indices, data_->name + "/" + objectName);
+    // The renderer joins here once the render facility is reachable from platform/.
 }
 
 }  // namespace race

@@ -10,6 +10,7 @@
 #include "engine/core/scene_runtime.h"
 #include "engine/core/world.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/resources.h"
 #include "race/register_race.h"
 #include "race/track/track_components.h"
@@ -21,6 +22,7 @@ int main() {
     eng::Resources::setContentRoot(TRUCKRACE_CONTENT_DIR);
     eng::SceneRuntime::install();
     eng::SceneRuntime::setHeadless(true);
+    eng::registerPhysicsComponents();
     registerRaceComponents();
     registerVehicleComponents();
     race::registerTrackComponents();

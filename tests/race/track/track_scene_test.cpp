@@ -8,6 +8,7 @@
 
 #include "engine/core/scene_runtime.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/resources.h"
 #include "race/checkpoint.h"
 #include "race/register_race.h"
@@ -26,6 +27,7 @@ class TrackScene : public test::EngineTest, public ::testing::WithParamInterface
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        eng::registerPhysicsComponents();
         registerRaceComponents();
         registerVehicleComponents();
         race::registerTrackComponents();
@@ -90,6 +92,9 @@ TEST_P(TrackScene, GridSlotsStandBehindTheLineOnTheRoadFacingTheRoute) {
 TEST_P(TrackScene, TimingNitroAndBrakeObjectsCarryTheirTags) {
     eng::GameObject* line = eng::findWithTag("FinishLine");
     ASSERT_TRUE(line);
+    auto* box = line->getComponent<eng::BoxCollider>();
+    ASSERT_TRUE(box && box->isTrigger());
+    EXPECT_GE(box->size().x, t->roadWidth);
     EXPECT_EQ(t->nearest(line->transform().position()), 0);
     eng::GameObject* approach = eng::findWithTag("FinishPoint");
     ASSERT_TRUE(approach);
@@ -132,6 +137,10 @@ TEST_P(TrackScene, GroundSurfacesSitOnTheTrackLayerWithTheirTags) {
         ASSERT_TRUE(s) << e.name;
         EXPECT_EQ(s->gameObject().layer(), track) << e.name;
         EXPECT_EQ(s->gameObject().tag(), e.tag) << e.name;
+        auto* collider = s->gameObject().getComponent<eng::MeshCollider>();
+        ASSERT_TRUE(collider && collider->mesh()) << e.name;
+        EXPECT_GT(collider->mesh()->indices.size(), 0u);
+        EXPECT_EQ(collider->material().name, e.tag);
     }
     EXPECT_EQ(t->roadTag, "street");
     EXPECT_NEAR(builder->lapLength, t->length, 0.01f);
@@ -142,6 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Tracks, TrackScene, ::testing::Values("Track01", "Track
 class TrackBuilderErrors : public test::EngineTest {};
 
 TEST_F(TrackBuilderErrors, MissingTrackFileIsAnErrorLineNotACrash) {
+    eng::registerPhysicsComponents();
     race::registerTrackComponents();
     eng::Resources::setContentRoot(TRUCKRACE_CONTENT_DIR);
     eng::log::Capture log;

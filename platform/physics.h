@@ -1,7 +1,17 @@
 #pragma once
-// Rigid-body and wheel physics as the game sees it: the plain data its components read and
-// write (friction curves, suspension springs, wheel and ray hits, contacts). The simulation
-// runs in engine/physics (Bullet); no backend type appears here.
+// Rigid-body and wheel physics as the game sees it: the components (Rigidbody, the colliders,
+// WheelCollider), Physics:: queries and settings, and the plain data they read and write
+// (friction curves, suspension springs, wheel and ray hits, contacts). The simulation runs in
+// engine/physics (Bullet); no backend type appears here.
+//
+// Each physics step (after the components' physics-step calls) objects moved by code move
+// their bodies, the world steps once, bodies move their objects, and then the step's events
+// are delivered: trigger events, then collision events, each pair from both sides in a fixed
+// order. An event goes to every component (disabled ones too) of the receiving collider's
+// object, in component order, then of its body's object when that is another one (so a truck
+// root hears the colliders on its children). A visit of a trigger by a body gives one enter
+// and one exit however many of the body's colliders cross it. Layer changes, ignored pairs and
+// new shapes take effect at the next step; a hidden or destroyed object leaves at once.
 //
 // Units: metres, seconds, kilograms, newtons, degrees for authored angles. Axes: left-handed,
 // y up, z forward. The tyre model, and how the friction curve values become forces, is

@@ -13,6 +13,17 @@ namespace {
 using eng::Vec3;
 using test::EventLog;
 
+// Appends "<label> <event>" to one list shared by every probe.
+class OrderProbe : public eng::Component {
+    ENG_COMPONENT(OrderProbe)
+
+public:
+    static inline std::vector<std::string> seen;
+    std::string label;
+    static void reflect(eng::FieldList<OrderProbe>& r) { r.field("label", &OrderProbe::label); }
+    void onTriggerEnter(eng::Collider& other) override { seen.push_back(label + " enter " + other.gameObject().name()); }
+};
+
 class PhysicsScene : public test::PhysicsSceneTest {
 protected:
     static bool load(const std::string& objects) { return loadScene(R"({"objects": [)" + objects + "]}"); }
@@ -230,6 +241,22 @@ TEST_F(PhysicsScene, KinematicMovePushesItsObjectAndWhatIsInTheWay) {
     }
     EXPECT_NEAR(pusher.transform().position().z, 2.0f, 1e-4f);
     EXPECT_GT(object("Crate").transform().position().z, 2.5f);
+}
+
+TEST_F(PhysicsScene, EventsReachTheColliderObjectThenTheBodyObjectInComponentOrder) {
+    eng::registerComponent<OrderProbe>();
+    OrderProbe::seen.clear();
+    ASSERT_TRUE(load(R"({"name": "Car", "position": [0, 0, -3], "components": [
+          {"type": "Rigidbody", "useGravity": false}, {"type": "OrderProbe", "label": "root1"},
+          {"type": "OrderProbe", "label": "root2", "enabled": false}],
+        "children": [{"name": "Bumper", "components": [{"type": "BoxCollider"}, {"type": "OrderProbe", "label": "bumper"}]}]},
+        {"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "OrderProbe", "label": "zone"}]})"));
+    eng::findObject("Car")->getComponent<eng::Rigidbody>()->setVelocity({0, 0, 5});
+    run(1.0f);
+    // the trigger's side first (its collider was made later but is the pair's trigger), then
+    // the car's: the collider's own object, then the body's object
+    std::vector<std::string> want{"zone enter Bumper", "bumper enter Zone", "root1 enter Zone", "root2 enter Zone"};
+    EXPECT_EQ(OrderProbe::seen, want);
 }
 
 TEST_F(PhysicsScene, HeadlessRunsOfOneSceneGiveIdenticalDumps) {

@@ -16,6 +16,7 @@
 #include "platform/math.h"
 #include "platform/resources.h"
 #include "platform/scene_manager.h"
+#include "platform/store.h"
 #include "platform/time.h"
 
 namespace {
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", cfg.frames, "Stop after this many frames");
     cli.add_option("--seed", cfg.seed, "Random seed");
     cli.add_option("--fixed-dt", cfg.fixedDt, "Frame step in seconds for headless runs")->check(CLI::Range(0.001f, 0.25f));
-    cli.add_option("--data-dir", cfg.dataDir, "Folder of the saved game (default: the user's data folder)");
+    cli.add_option("--data-dir", cfg.dataDir, "Folder of the saved game (default: the user's data folder; :memory: keeps nothing)");
     cli.add_option("--content-dir", cfg.contentDir, "Folder of the game's content");
     cli.add_option("--log-level", cfg.logLevel, "debug, info, warning, error or off");
     cli.add_option("--dump-scene", cfg.dumpScene, "Write a JSON dump of the scene here when the run ends");
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
         cfg.headless = true;
         if (cfg.seconds < 0 && cfg.frames < 0) cfg.seconds = 60;
     }
+
+    if (cfg.dataDir == ":memory:") eng::Store::openInMemory();
+    else eng::Store::open(cfg.dataDir.empty() ? eng::Store::defaultDataDir() : cfg.dataDir);
 
     eng::Random::seed(cfg.seed);
     eng::SceneRuntime::setHeadless(cfg.headless);
@@ -118,6 +122,7 @@ int main(int argc, char** argv) {
     if (!cfg.dumpScene.empty() && !eng::writeSceneDump(cfg.dumpScene)) code = 1;
     code = std::max(code, truckrace::report(cfg));
     world.clearAll();
+    eng::Store::close();
     for (auto it = eng::AppHooks::all().rbegin(); it != eng::AppHooks::all().rend(); ++it)
         if (it->shutdown) it->shutdown();
     eng::log::info("stopped after ", eng::Time::frameCount(), " frames, ", eng::Time::gameTime(), " s of game time");

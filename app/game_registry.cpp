@@ -6,6 +6,7 @@
 
 #include "engine/app/demo_components.h"
 #include "engine/audio/audio_setup.h"
+#include "platform/audio.h"
 #include "platform/physics.h"
 #include "engine/render/render_system.h"
 #include "platform/render.h"

@@ -3,6 +3,9 @@ add_library(truckrace_options INTERFACE)
 target_compile_options(truckrace_options INTERFACE
   -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wno-missing-field-initializers
   $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
+  # GCC 12 reports these falsely at -O2 inside std::variant, std::string and std::vector
+  # copies (its known flow-analysis false positives); clang and the sanitizers still check.
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-array-bounds -Wno-restrict>
   $<$<CXX_COMPILER_ID:Clang>:-Wshadow-uncaptured-local>)
 if(TRUCKRACE_WERROR)
   target_compile_options(truckrace_options INTERFACE -Werror)

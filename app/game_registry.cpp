@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/app/demo_components.h"
+#include "platform/ui.h"
 #include "engine/audio/audio_setup.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
@@ -48,6 +49,7 @@ void addGameOptions(CLI::App& cli) {
 
 void registerGame(const eng::AppConfig&) {
     eng::registerDemoComponents();
+    eng::registerUiComponents();
     eng::registerPhysicsComponents();
     eng::registerRenderComponents();
     eng::render::addRenderAppHook();

@@ -94,9 +94,11 @@ void SdlInputBackend::poll(InputSystem& sink, float) {
         if (SDL_SensorGetData(accel_, d, 3) == 0)
             sink.tilt({d[0] / kStandardGravity, d[1] / kStandardGravity, d[2] / kStandardGravity});
     }
-    if (window_) {
+    // Without a window of its own the backend follows the window whose GL context is current.
+    SDL_Window* win = window_ ? window_ : SDL_GL_GetCurrentWindow();
+    if (win) {
         int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
+        SDL_GetWindowSize(win, &w, &h);
         if (w > 0 && h > 0) sink.setScreenSize({static_cast<float>(w), static_cast<float>(h)});
     }
 }

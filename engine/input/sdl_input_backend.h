@@ -20,7 +20,8 @@ namespace eng::input {
 class SdlInputBackend : public InputBackend {
 public:
     /// `window` converts positions (y is flipped to bottom-left origin); may be null, then
-    /// the input system's screen size is used.
+    /// the window of the current GL context gives the screen size, or failing that the input
+    /// system's screen size is kept.
     explicit SdlInputBackend(SDL_Window* window = nullptr, bool pumpEvents = true);
     ~SdlInputBackend() override;
     SdlInputBackend(const SdlInputBackend&) = delete;

@@ -32,6 +32,12 @@ public:
     /// True when this frame's back key closed a list or cancelled an edit; pages ignore it then.
     bool backConsumed() const { return backConsumed_; }
     Node* focused() const { return focus_.get(); }
+    /// Forgets the presses and the keyboard focus (scene changes).
+    void reset() {
+        presses_.clear();
+        focus_.reset();
+        backConsumed_ = false;
+    }
     /// True while some pointer is pressed on a UI element (3D drags should not start).
     bool pointerOverUi() const { return !presses_.empty(); }
 

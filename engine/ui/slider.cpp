@@ -28,25 +28,24 @@ void Slider::set(float v, bool notify) {
     if (changed && notify) onValueChanged.invoke(value_);
 }
 
+void Slider::placeAlong(RectTransform& r, float n, Direction d, bool isFill) {
+    bool reverse = d == Direction::RightToLeft || d == Direction::TopToBottom;
+    bool vertical = d == Direction::BottomToTop || d == Direction::TopToBottom;
+    float lo = reverse ? 1 - n : 0, hi = reverse ? 1 : n;
+    if (!isFill) lo = hi = reverse ? 1 - n : n;
+    if (vertical) {
+        r.anchorMin.y = lo;
+        r.anchorMax.y = hi;
+    } else {
+        r.anchorMin.x = lo;
+        r.anchorMax.x = hi;
+    }
+}
+
 void Slider::layoutFill() {
     float n = normalizedValue();
-    bool reverse = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
-    bool vertical = direction == Direction::BottomToTop || direction == Direction::TopToBottom;
-    auto place = [&](Node* node, bool isFill) {
-        if (!node) return;
-        RectTransform& r = node->rect;
-        float lo = reverse ? 1 - n : 0, hi = reverse ? 1 : n;
-        if (!isFill) lo = hi = reverse ? 1 - n : n;
-        if (vertical) {
-            r.anchorMin.y = lo;
-            r.anchorMax.y = hi;
-        } else {
-            r.anchorMin.x = lo;
-            r.anchorMax.x = hi;
-        }
-    };
-    place(fillRect.get(), true);
-    place(handleRect.get(), false);
+    if (Node* f = fillRect.get()) placeAlong(f->rect, n, direction, true);
+    if (Node* h = handleRect.get()) placeAlong(h->rect, n, direction, false);
 }
 
 void Slider::fromPointer(Node& self, Vec2 screen) {

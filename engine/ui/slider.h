@@ -25,6 +25,10 @@ public:
     void setValueWithoutNotify(float v) { set(v, false); }
     float normalizedValue() const;
 
+    /// Sets the anchors along the slider's axis of a fill (0 to the value) or handle (at the
+    /// value) element for a normalised value.
+    static void placeAlong(RectTransform& r, float normalized, Direction d, bool isFill);
+
     void pointerDown(Node& self, const PointerEvent& e) override;
     void drag(Node& self, const PointerEvent& e) override;
 

@@ -13,7 +13,13 @@ namespace eng::ui {
 
 Node::Node(std::string n) : name(std::move(n)) {}
 
-Node::~Node() { token_->alive = false; }
+Node::~Node() {
+    token_->alive = false;
+    unlink();
+    for (Node* c : children_)
+        if (!c->owned_) c->parent_ = nullptr;
+    children_.clear();  // the owned children go with ownedChildren_
+}
 
 bool Node::activeInHierarchy() const {
     for (const Node* n = this; n; n = n->parent_)
@@ -24,25 +30,63 @@ bool Node::activeInHierarchy() const {
 Node& Node::addChild(std::string childName) {
     auto child = std::make_unique<Node>(std::move(childName));
     child->parent_ = this;
-    children_.push_back(std::move(child));
-    return *children_.back();
+    child->owned_ = true;
+    children_.push_back(child.get());
+    ownedChildren_.push_back(std::move(child));
+    return *ownedChildren_.back();
+}
+
+void Node::setLinkedChildren(const std::vector<Node*>& linked) {
+    for (Node* c : linked) {
+        assert(c && !c->owned_ && !c->canvas_ && c != this && "only free nodes can be linked");
+        if (c->parent_ && c->parent_ != this) c->unlink();
+    }
+    for (Node* c : children_)
+        if (!c->owned_ && std::find(linked.begin(), linked.end(), c) == linked.end()) c->parent_ = nullptr;
+    std::vector<Node*> next = linked;
+    for (Node* c : children_)
+        if (c->owned_) next.push_back(c);
+    children_ = std::move(next);
+    for (Node* c : linked) c->parent_ = this;
+}
+
+void Node::linkChild(Node& child) {
+    assert(!child.owned_ && !child.canvas_ && &child != this && "only free nodes can be linked");
+    if (child.parent_ == this) return;
+    child.unlink();
+    auto firstOwned = std::find_if(children_.begin(), children_.end(), [](Node* c) { return c->owned_; });
+    children_.insert(firstOwned, &child);
+    child.parent_ = this;
+}
+
+void Node::unlink() {
+    if (!parent_ || owned_) return;
+    std::erase(parent_->children_, this);
+    parent_ = nullptr;
 }
 
 Node* Node::find(const std::string& childName) {
-    for (auto& c : children_) {
-        if (c->name == childName) return c.get();
+    for (Node* c : children_) {
+        if (c->name == childName) return c;
         if (Node* n = c->find(childName)) return n;
     }
     return nullptr;
 }
 
 void Node::removeChild(Node* child) {
-    std::erase_if(children_, [&](const auto& c) { return c.get() == child; });
+    if (!child || child->parent_ != this) return;
+    if (!child->owned_) {
+        child->unlink();
+        return;
+    }
+    std::erase(children_, child);
+    std::erase_if(ownedChildren_, [&](const auto& c) { return c.get() == child; });
 }
 
 void Node::collectDestroyed() {
-    std::erase_if(children_, [](const auto& c) { return c->destroyPending_; });
-    for (auto& c : children_) c->collectDestroyed();
+    std::erase_if(children_, [](Node* c) { return c->owned_ && c->destroyPending_; });
+    std::erase_if(ownedChildren_, [](const auto& c) { return c->destroyPending_; });
+    for (Node* c : children_) c->collectDestroyed();
 }
 
 Canvas* Node::canvas() const {

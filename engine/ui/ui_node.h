@@ -1,7 +1,9 @@
 #pragma once
 // One UI element: a rectangle in the canvas tree with the components drawn or hit on it.
-// Children draw after (over) their parent, in child order. Owned by its parent; the root
-// belongs to a Canvas.
+// Children draw after (over) their parent, in child order. A child is either owned by its
+// parent (addChild: lists the widgets build themselves) or linked to it (a scene object's
+// RectTransform owns the node and the scene's hierarchy decides its parent). Linked children
+// come first, owned ones after. The root belongs to a Canvas.
 
 #include <memory>
 #include <string>
@@ -10,6 +12,10 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event.h"
 #include "platform/ref.h"
+
+namespace eng {
+class GameObject;
+}
 
 namespace eng::ui {
 
@@ -40,6 +46,9 @@ public:
     float alpha = 1.0f;
     /// Clips the children to this rectangle when drawn and hit-tested (scroll views, lists).
     bool clipChildren = false;
+    /// The scene object whose RectTransform owns this element; null for elements built by
+    /// code (tests, dropdown lists).
+    GameObject* object = nullptr;
 
     // Components; each optional.
     std::unique_ptr<Image> image;
@@ -54,11 +63,21 @@ public:
     bool activeInHierarchy() const;
 
     Node* parent() const { return parent_; }
-    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    const std::vector<Node*>& children() const { return children_; }
+    /// A new child owned by this node, drawn after every other child.
     Node& addChild(std::string childName);
+    /// Makes `linked` (in order) this node's linked children, taking each from its old parent;
+    /// the owned children keep their order after them. The caller keeps ownership; a linked
+    /// node unlinks itself when destroyed.
+    void setLinkedChildren(const std::vector<Node*>& linked);
+    /// Appends one linked child (taking it from its old parent) before the owned children.
+    void linkChild(Node& child);
+    /// Takes a linked node away from its parent (no-op for owned or root nodes).
+    void unlink();
     /// First descendant (depth-first) with this name, or null.
     Node* find(const std::string& childName);
-    /// Destroys a child (and its subtree) now; refs to it read as empty.
+    /// Destroys an owned child (and its subtree) now, or unlinks a linked one; refs to a
+    /// destroyed node read as empty.
     void removeChild(Node* child);
     /// Hides the element now and destroys it at the end of the current event pass or canvas
     /// update (safe from inside the element's own listeners).
@@ -90,7 +109,9 @@ private:
     Canvas* canvas_ = nullptr;  // set on the root only
     bool active_ = true;
     bool destroyPending_ = false;
-    std::vector<std::unique_ptr<Node>> children_;
+    bool owned_ = false;  // by the parent (addChild), not linked
+    std::vector<Node*> children_;                  // draw order: linked, then owned
+    std::vector<std::unique_ptr<Node>> ownedChildren_;
     std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
 };
 

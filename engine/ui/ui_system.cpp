@@ -1,0 +1,71 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/input/input_system.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/ui_renderer.h"
+#include "platform/ui.h"
+
+namespace eng::ui {
+
+UiSystem& UiSystem::get() {
+    static UiSystem s;
+    return s;
+}
+
+UiSystem::~UiSystem() = default;
+
+void UiSystem::setRenderer(render::Renderer* r) {
+    explicitRenderer_ = r != nullptr;
+    use(r);
+}
+
+void UiSystem::use(render::Renderer* r) {
+    if (r == renderer_) return;
+    renderer_ = r;
+    sprites_.reset();
+    drawer_.reset();
+    if (r) {
+        sprites_ = std::make_unique<SpriteLibrary>(*r);
+        drawer_ = std::make_unique<UiRenderer>(*r);
+    }
+}
+
+Vec2 UiSystem::screenSize() const { return input::InputSystem::current().screenSize(); }
+
+void UiSystem::addCanvas(eng::Canvas& c) {
+    if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
+    events_.addCanvas(c.engineCanvas());
+}
+
+void UiSystem::removeCanvas(eng::Canvas& c) {
+    std::erase(canvases_, &c);
+    events_.removeCanvas(c.engineCanvas());
+}
+
+void UiSystem::update(bool draw) {
+    if (!explicitRenderer_) use(render::RenderSystem::get().renderer());
+    bool drawing = draw && renderer_;
+    Vec2 screen = drawing ? Vec2{static_cast<float>(renderer_->width()), static_cast<float>(renderer_->height())}
+                          : screenSize();
+    SyncContext ctx{sprites_.get()};
+    std::vector<eng::Canvas*> list = canvases_;  // a widget may show or hide a canvas while syncing
+    for (eng::Canvas* c : list)
+        if (std::find(canvases_.begin(), canvases_.end(), c) != canvases_.end()) c->sync(screen, ctx);
+    if (!drawing) return;
+    std::vector<ui::Canvas*> drawn;
+    drawn.reserve(canvases_.size());
+    for (eng::Canvas* c : canvases_) drawn.push_back(&c->engineCanvas());
+    drawer_->draw(drawn);
+}
+
+void UiSystem::beginFrame() {
+    update(false);
+    events_.process(input::InputSystem::current());
+}
+
+void UiSystem::render() { update(true); }
+
+}  // namespace eng::ui

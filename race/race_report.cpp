@@ -9,6 +9,7 @@
 #include "platform/time.h"
 #include "race/progress_tracker.h"
 #include "race/race_manager.h"
+#include "race/race_setup.h"
 #include "race/race_ui.h"
 #include "race/racer_body.h"
 #include "race/statistics.h"
@@ -54,7 +55,9 @@ void RaceReport::configure(const RaceReportOptions& options) {
     // A scene already loaded (tests) is set up now, before its first frame.
     if (RaceManager* rm = RaceManager::instance.get()) apply(*rm, eng::SceneManager::activeSceneName());
     listener_ = eng::SceneManager::addLoadedListener([this](const std::string& scene) {
-        if (RaceManager* rm = RaceManager::instance.get()) apply(*rm, scene);
+        // A bare track (route, grid and timing but no race objects) gets a race of its own.
+        if (RaceManager* rm = race_setup::ensureRaceManager()) apply(*rm, scene);
+        else eng::log::error("race report: scene \"", scene, "\" has no race manager and no route");
     });
 }
 

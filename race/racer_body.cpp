@@ -1,18 +1,30 @@
 #include "race/racer_body.h"
 
+#include "platform/physics.h"
 #include "race/progress_tracker.h"
 
 namespace racer_body {
 
 float speed(const eng::GameObject& racer) {
+    if (const eng::Rigidbody* rb = racer.getComponent<eng::Rigidbody>()) return rb->velocity().magnitude();
     if (const ProgressTracker* t = racer.getComponent<ProgressTracker>()) return t->speed;
     return 0;
 }
 
-void stop(eng::GameObject&) {}
+void stop(eng::GameObject& racer) {
+    if (eng::Rigidbody* rb = racer.getComponent<eng::Rigidbody>()) {
+        rb->setVelocity({});
+        rb->setAngularVelocity({});
+    }
+}
 
 void place(eng::GameObject& racer, eng::Vec3 position, eng::Quat rotation) {
-    racer.transform().setPositionAndRotation(position, rotation);
+    if (eng::Rigidbody* rb = racer.getComponent<eng::Rigidbody>(); rb && rb->simulated()) {
+        rb->setPosition(position);
+        rb->setRotation(rotation);
+    } else {
+        racer.transform().setPositionAndRotation(position, rotation);
+    }
 }
 
 }  // namespace racer_body

@@ -4,6 +4,7 @@
 
 #include "audio/sound_manager.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/store.h"
 #include "platform/time.h"
 #include "race/ghost_vehicle.h"
@@ -134,9 +135,11 @@ void Statistics::CalculateRaceTimes() {
     totalRaceTime = RaceManager::FormatTime(totalTimeCounter);
 }
 
+void Statistics::onTriggerEnter(eng::Collider& other) { triggerEntered(other.gameObject()); }
+
 void Statistics::triggerEntered(eng::GameObject& other) {
     RaceManager* rm = RaceManager::instance.get();
-    if (!rm || !isActiveAndEnabled()) return;
+    if (!rm) return;
     if (other.compareTag("FinishLine") || other.compareTag("Finish")) {
         if (passedAllNodes) NewLap();
     }

@@ -70,6 +70,7 @@ public:
 
     void onFirstFrame() override;
     void onFrame() override;
+    void onTriggerEnter(eng::Collider& other) override;
     /// The trigger handling with the other object given directly (tests, and colliders).
     void triggerEntered(eng::GameObject& other);
 

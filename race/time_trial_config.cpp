@@ -1,6 +1,7 @@
 #include "race/time_trial_config.h"
 
 #include "audio/sound_manager.h"
+#include "platform/physics.h"
 #include "race/ghost_vehicle.h"
 #include "race/race_manager.h"
 #include "race/race_ui.h"
@@ -24,6 +25,8 @@ void TimeTrialConfig::onFirstFrame() {
     }
     if (Car_Controller* car = getComponent<Car_Controller>()) car->controllable = true;
 }
+
+void TimeTrialConfig::onTriggerEnter(eng::Collider& other) { triggerEntered(other.gameObject()); }
 
 void TimeTrialConfig::triggerEntered(eng::GameObject& other) {
     if (runningRoutine) return;

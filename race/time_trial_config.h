@@ -10,6 +10,7 @@ public:
     bool runningRoutine = false;  // the start sequence is running or has run
     static void reflect(eng::FieldList<TimeTrialConfig>& r) { r.field("runningRoutine", &TimeTrialConfig::runningRoutine); }
     void onFirstFrame() override;
+    void onTriggerEnter(eng::Collider& other) override;
     void triggerEntered(eng::GameObject& other);
 
 private:

@@ -24,6 +24,7 @@ World& World::get() {
 // ---------------------------------------------------------------- systems
 
 void World::addSystem(System* s) {
+    if (std::find(systems_.begin(), systems_.end(), s) != systems_.end()) return;  // once only
     systems_.push_back(s);
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](System* a, System* b) { return a->order() < b->order(); });

@@ -8,6 +8,7 @@
 #include "audio/bg_sound_manager.h"
 #include "audio/sound_manager.h"
 #include "platform/log.h"
+#include "platform/render.h"
 #include "platform/resources.h"
 #include "platform/scene_manager.h"
 #include "platform/store.h"
@@ -111,7 +112,7 @@ void RaceManager::onCreate() {
     VehicleCamera::raceCompleted = false;
     // The main page's background race keeps the menu music playing.
     if (!inMainMenu())
-        if (BGSoundManager* bg = BGSoundManager::instance.get()) bg->StopPlaying();
+        if (BGSoundManager* bg = BGSoundManager::_instance.get()) bg->StopPlaying();
     if (loadRacePreferences) {
         if (DataLoader* dl = eng::findObjectOfType<DataLoader>()) dl->LoadRacePreferences();
         else eng::log::warning("Add a DataLoader component to your scene to load race preferences!");
@@ -517,8 +518,26 @@ void RaceManager::ChangeLayer(eng::GameObject* racer, std::string_view LayerName
     eng::setLayerOfDescendants(*racer, layer);
 }
 
-void RaceManager::ChangeMaterial(eng::GameObject*) {
-    // The ghost's look (faded shader or ghost material) is applied with the renderers.
+void RaceManager::ChangeMaterial(eng::GameObject* racer) {
+    if (!racer) return;
+    std::shared_ptr<eng::Material> ghost;
+    if (useGhostMaterial) {
+        if (!ghostMaterial.empty()) ghost = eng::Assets::load<eng::Material>(ghostMaterial);
+        if (!ghost) eng::log::warning("RaceManager \"", name(), "\": ghostMaterial \"", ghostMaterial, "\" cannot be loaded; the ghost is faded instead");
+    }
+    // Without a shader of its own the ghost uses the built-in transparent one.
+    const std::string shader = ghostShader.empty() ? "Transparent" : ghostShader;
+    for (eng::MeshRenderer* r : racer->getComponentsInChildren<eng::MeshRenderer>(true)) {
+        if (ghost) {
+            r->setSharedMaterials(std::vector<std::shared_ptr<eng::Material>>(std::max<size_t>(1, r->materials.size()), ghost));
+            continue;
+        }
+        for (eng::Material* m : r->materialArray()) {
+            if (!m) continue;
+            m->shader = shader;
+            m->color.a = ghostAlpha;
+        }
+    }
 }
 
 void RaceManager::AutoStartReplay() {

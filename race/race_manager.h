@@ -72,8 +72,8 @@ public:
     std::vector<eng::Ref<Statistics>> eliminationList;
     std::string opponentNames;  // text of the "RacerNames" resource once loaded
     std::string playerName = "You";
-    std::string ghostShader;    // shader name for the ghost copy; empty: built-in transparent
-    std::string ghostMaterial;  // material for the ghost copy when useGhostMaterial
+    std::string ghostShader;    // shader name for the ghost copy; empty: "Transparent"
+    std::string ghostMaterial;  // material asset path for the ghost copy when useGhostMaterial
     bool startCountdown = false;
     bool continueAfterFinish = true;
     bool showRacerNames = true;

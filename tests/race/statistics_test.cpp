@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/render.h"
 #include "platform/store.h"
 #include "race/ghost_vehicle.h"
 #include "race/level_number.h"
@@ -197,26 +198,97 @@ TEST_F(StatisticsTest, WrongWayNeedsSpeedAndOneSecond) {
     EXPECT_EQ(p->wrongwayTimer, 0);
 }
 
-TEST_F(StatisticsTest, OnItsSideForFiveSecondsIsPutBackOnTheLastNode) {
+TEST_F(StatisticsTest, OnItsSideOrRoofForFiveSecondsIsPutBackOnTheLastNode) {
+    struct Case {
+        float roll;
+        bool respawns;
+    } cases[] = {{90, true}, {180, true}, {270, true}, {60, false}, {300, false}};
+    for (const Case& c : cases) {
+        eng::World::get().clearAll();
+        RaceTrackSpec spec;
+        spec.totalRacers = 1;
+        ASSERT_TRUE(loadTrack(spec));
+        startRace();
+        Statistics* p = player();
+        frames(400);  // past the first corner
+        driver(p)->drive = false;
+        p->transform().setRotation(p->transform().rotation() * eng::Quat::euler(0, 0, c.roll));
+        eng::Transform* node = p->lastPassedNode.get();
+        ASSERT_TRUE(node);
+        frames(295);
+        EXPECT_EQ(p->respawnCount, 0) << c.roll;
+        frames(10);
+        EXPECT_EQ(p->respawnCount, c.respawns ? 1 : 0) << c.roll;
+        if (!c.respawns) continue;
+        EXPECT_NEAR((p->transform().position() - node->position()).magnitude(), 0.1f, 1e-3f);
+        EXPECT_EQ(p->transform().child(0)->gameObject().layer(), eng::Layers::nameToLayer("IgnoreCollision"));
+        frames(185);
+        EXPECT_EQ(p->transform().child(0)->gameObject().layer(), eng::Layers::nameToLayer("Default"));
+        EXPECT_EQ(p->respawnCount, 1) << "upright again: no second respawn";
+    }
+}
+
+TEST_F(StatisticsTest, LapKnockOutTakesTheLastPlaceEachTimeTheSecondToLastCompletesALap) {
     RaceTrackSpec spec;
-    spec.totalRacers = 1;
+    spec.raceType = "LapKnockout";
+    spec.totalRacers = 4;
     ASSERT_TRUE(loadTrack(spec));
+    ASSERT_EQ(rm()->totalLaps, 3);
+    // The player is fastest; the AI racers are 24, 22 and 20 m/s.
+    driver(player())->speed = 30;
+    std::vector<Statistics*> ai;
+    for (Statistics* s : eng::findObjectsOfType<Statistics>())
+        if (!s->isPlayer()) ai.push_back(s);
+    ASSERT_EQ(ai.size(), 3u);
+    for (size_t k = 0; k < ai.size(); ++k) {
+        driver(ai[k])->speedSpread = 0;
+        driver(ai[k])->speed = 24.0f - 2.0f * static_cast<float>(k);
+    }
     startRace();
-    Statistics* p = player();
-    frames(400);  // past the first corner
-    driver(p)->drive = false;
-    p->transform().setRotation(p->transform().rotation() * eng::Quat::euler(0, 0, 90));
-    eng::Transform* node = p->lastPassedNode.get();
-    ASSERT_TRUE(node);
-    frames(295);
-    EXPECT_EQ(p->respawnCount, 0);
-    frames(10);
-    EXPECT_EQ(p->respawnCount, 1);
-    EXPECT_NEAR((p->transform().position() - node->position()).magnitude(), 0.1f, 1e-3f);
-    EXPECT_EQ(p->transform().child(0)->gameObject().layer(), eng::Layers::nameToLayer("IgnoreCollision"));
-    frames(185);
-    EXPECT_EQ(p->transform().child(0)->gameObject().layer(), eng::Layers::nameToLayer("Default"));
-    EXPECT_EQ(p->respawnCount, 1) << "upright again: no second respawn";
+    std::vector<Statistics*> order;
+    std::vector<int> lapsOfTheOneAhead;
+    auto watch = [&] {
+        for (size_t k = 0; k < ai.size(); ++k)
+            if (ai[k]->knockedOut && std::find(order.begin(), order.end(), ai[k]) == order.end()) {
+                order.push_back(ai[k]);
+                lapsOfTheOneAhead.push_back(k > 0 ? ai[k - 1]->lap : 0);
+            }
+        return player()->finishedRace;
+    };
+    ASSERT_TRUE(runUntil(watch, 200));
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0], ai[2]) << "the slowest goes first";
+    EXPECT_EQ(order[1], ai[1]);
+    EXPECT_EQ(order[2], ai[0]);
+    // Each went out as the racer just ahead of it completed its lap 1, 2 and 3.
+    EXPECT_EQ(lapsOfTheOneAhead[0], 2);
+    EXPECT_EQ(lapsOfTheOneAhead[1], 3);
+    EXPECT_TRUE(sawInfo(ai[2]->racerDetails.racerName + " knocked out."));
+    EXPECT_FALSE(player()->knockedOut);
+}
+
+TEST_F(StatisticsTest, TheGhostCopyIsFadedOrGivenTheGhostMaterial) {
+    eng::registerRenderComponents();
+    ASSERT_TRUE(loadTrack({}));
+    eng::GameObject* car = eng::createObject("Car");
+    auto* r = car->addComponent<eng::MeshRenderer>();
+    r->materials.resize(2);
+    for (auto [k, path] : {std::pair{0, "material:Standard?r=1&g=0&b=0&a=1"}, std::pair{1, "material:Standard?r=0&g=0&b=1&a=1"}}) {
+        r->materials[static_cast<size_t>(k)].path = path;
+        r->materials[static_cast<size_t>(k)].asset = eng::Assets::load<eng::Material>(path);
+    }
+    rm()->ChangeMaterial(car);
+    for (eng::Material* m : r->materialArray()) {
+        EXPECT_EQ(m->shader, "Transparent");
+        EXPECT_FLOAT_EQ(m->color.a, 0.3f);
+    }
+    EXPECT_FLOAT_EQ(eng::Assets::load<eng::Material>("material:Standard?r=1&g=0&b=0&a=1")->color.a, 1.0f)
+        << "the shared material is not changed";
+    rm()->useGhostMaterial = true;
+    rm()->ghostMaterial = "material:Unlit?r=0.5&g=0.5&b=1&a=0.5";
+    rm()->ChangeMaterial(car);
+    EXPECT_EQ(r->sharedMaterial(0)->shader, "Unlit");
+    EXPECT_EQ(r->sharedMaterial(1)->shader, "Unlit");
 }
 
 TEST_F(StatisticsTest, TimeTrialStartsAtTheLineAndTheFirstLapMakesAGhost) {

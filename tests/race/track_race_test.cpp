@@ -7,7 +7,10 @@
 #include "platform/log.h"
 #include "platform/store.h"
 #include "race/race_manager.h"
+#include "race/data_loader.h"
 #include "race/race_report.h"
+#include "race/race_setup.h"
+#include "vehicles/opponent_control.h"
 #include "support/engine_fixture.h"
 #include "support/race_game_setup.h"
 
@@ -69,6 +72,27 @@ TEST_P(TrackRaceTest, RunsToItsEnd) {
             EXPECT_TRUE(r.finished) << r.name;
         }
         EXPECT_LE(r.respawns, std::max(1, laps / 5)) << r.name;
+    }
+}
+
+class TrackSetupTest : public TrackRaceTest {};
+
+TEST_F(TrackSetupTest, SavedDifficultyReachesEveryAiDriver) {
+    const auto tracks = test::trackScenes();
+    ASSERT_FALSE(tracks.empty());
+    eng::Store::setString("AiDifficulty", "Meduim");
+    eng::Store::setInt("Opponents", 5);
+    ASSERT_TRUE(eng::SceneRuntime::loadNow(tracks.front()));
+    RaceManager* rm = race_setup::ensureRaceManager();
+    ASSERT_TRUE(rm);
+    rm->aiOnly = true;
+    eng::findObjectOfType<DataLoader>()->LoadRacePreferences();
+    frames(2, 1.0f / 50.0f);
+    auto drivers = eng::findObjectsOfType<OpponentControl>();
+    EXPECT_EQ(drivers.size(), 6u) << "5 opponents make 6 racers, all AI in this race";
+    for (OpponentControl* d : drivers) {
+        EXPECT_EQ(d->difficulty, AiDifficulty::Meduim);
+        EXPECT_FLOAT_EQ(d->accelerationSensitivity, 0.8f);
     }
 }
 

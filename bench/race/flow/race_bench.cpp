@@ -1,0 +1,146 @@
+// Race benchmarks on the game's tracks with AI trucks on physics:
+//   - CPU time per truck per simulated second of a whole 8-truck race (physics, AI,
+//     statistics, ranking: everything a headless frame does);
+//   - load time of each track scene with its race set up (load and first frame: spawning);
+//   - the race matrix with full laps: every track, every race type that has an end, each
+//     difficulty, 4 to 6 AI racers; counts of races that did not end, racers that neither
+//     finished nor were knocked out, racers with more than one respawn per five laps, NaNs.
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/scene_runtime.h"
+#include "engine/core/time_state.h"
+#include "engine/core/world.h"
+#include "platform/log.h"
+#include "platform/math.h"
+#include "platform/store.h"
+#include "platform/time.h"
+#include "race/race_manager.h"
+#include "race/race_report.h"
+#include "support/race_game_setup.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void freshWorld(uint64_t seed) {
+    eng::World::get().clearAll();
+    eng::TimeState::get().reset();
+    eng::Random::seed(seed);
+    eng::SceneRuntime::install();
+    eng::Store::openInMemory();
+}
+
+struct Run {
+    RaceReport report;
+    double cpu = 0;      // s of CPU over the whole race
+    double loadMs = 0;   // ms for the scene load and its first frame
+    bool loaded = false;
+};
+
+void runRace(Run& run, const std::string& track, const RaceReportOptions& o, uint64_t seed) {
+    freshWorld(seed);
+    run.report.configure(o);
+    const auto t0 = std::chrono::steady_clock::now();
+    run.loaded = eng::SceneRuntime::loadNow(track);
+    if (!run.loaded) return;
+    eng::World::get().frame(kDt);
+    run.loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double c0 = cpuSeconds();
+    while (!run.report.done()) {
+        eng::World::get().frame(kDt);
+        run.report.watch();
+    }
+    run.cpu = cpuSeconds() - c0;
+}
+
+}  // namespace
+
+int main() {
+    eng::log::setLevel(eng::log::Level::Error);
+    eng::SceneRuntime::install();
+    test::registerGameComponents();
+    const std::vector<std::string> tracks = test::trackScenes();
+    if (tracks.empty()) {
+        std::printf("no track scenes in the build list\n");
+        return 1;
+    }
+
+    // 1. CPU per truck per simulated second, 8 AI trucks, a full race.
+    {
+        Run run;
+        RaceReportOptions o;
+        o.raceType = RaceType::Circuit;
+        o.opponents = 8;
+        o.difficulty = AiDifficulty::Hard;
+        runRace(run, tracks.front(), o, 1);
+        const int trucks = static_cast<int>(run.report.results().size());
+        const double sim = run.report.seconds();
+        const double ms = trucks > 0 && sim > 0 ? run.cpu * 1000.0 / (trucks * sim) : -1;
+        std::printf("%s, %d AI trucks, %d laps: %.1f s simulated in %.2f s of CPU\n", tracks.front().c_str(), trucks,
+                    RaceManager::instance ? RaceManager::instance->totalLaps : 0, sim, run.cpu);
+        std::printf("BENCH race_cpu_ms_per_truck_per_sim_s %.4f ms <= 0.5\n", ms);
+    }
+
+    // 2. Track scene load (with the race set up and the racers spawned).
+    double worstLoad = 0;
+    for (const std::string& t : tracks) {
+        Run run;
+        RaceReportOptions o;
+        o.opponents = 6;
+        freshWorld(1);
+        run.report.configure(o);
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!eng::SceneRuntime::loadNow(t)) continue;
+        eng::World::get().frame(kDt);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("%s: loaded with 6 AI racers in %.2f ms\n", t.c_str(), ms);
+        worstLoad = std::max(worstLoad, ms);
+    }
+    std::printf("BENCH race_track_scene_load_ms %.2f ms <= 50\n", worstLoad);
+
+    // 3. The race matrix with full laps.
+    int races = 0, notEnded = 0, unfinished = 0, respawnHeavy = 0, nans = 0, n = 0;
+    for (const std::string& t : tracks)
+        for (RaceType type : {RaceType::Circuit, RaceType::LapKnockout, RaceType::Checkpoints, RaceType::Elimination, RaceType::SpeedTrap})
+            for (AiDifficulty d : {AiDifficulty::Easy, AiDifficulty::Meduim, AiDifficulty::Hard}) {
+                Run run;
+                RaceReportOptions o;
+                o.raceType = type;
+                o.difficulty = d;
+                o.opponents = 4 + (n++ % 3);
+                o.timeLimit = 1800;
+                runRace(run, t, o, static_cast<uint64_t>(n));
+                ++races;
+                const RaceReport& r = run.report;
+                const int laps = RaceManager::instance ? RaceManager::instance->totalLaps : 1;
+                bool bad = r.timedOut() || !r.nanSeen().empty();
+                notEnded += r.timedOut();
+                nans += !r.nanSeen().empty();
+                for (const RacerResult& x : r.results()) {
+                    if (!x.knockedOut && !x.finished) ++unfinished, bad = true;
+                    if (x.respawns > std::max(1, laps / 5)) ++respawnHeavy, bad = true;
+                }
+                std::printf("%-8s %-12s %-7s %d racers %d laps: %6.1f s simulated%s\n", t.c_str(), std::string(toString(type)).c_str(),
+                            std::string(toString(d)).c_str(), o.opponents, laps, r.seconds(), bad ? "  <-- see below" : "");
+                if (bad) std::printf("%s\n", r.json().c_str());
+            }
+    std::printf("%d races on %zu tracks\n", races, tracks.size());
+    std::printf("BENCH race_matrix_races_not_ended %d count <= 0\n", notEnded);
+    std::printf("BENCH race_matrix_racers_unfinished %d count <= 0\n", unfinished);
+    std::printf("BENCH race_matrix_racers_over_respawn_budget %d count <= 0\n", respawnHeavy);
+    std::printf("BENCH race_matrix_nan_races %d count <= 0\n", nans);
+    eng::World::get().clearAll();
+    return 0;
+}

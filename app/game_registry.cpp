@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/register_audio.h"
 #include "engine/app/demo_components.h"
 #include "platform/ui.h"
 #include "engine/audio/audio_setup.h"
@@ -55,6 +56,7 @@ void registerGame(const eng::AppConfig&) {
     eng::render::addRenderAppHook();
     eng::registerAudioComponents();
     eng::audio::addAudioAppHook();
+    registerGameAudioComponents();
     registerRaceComponents();
     registerVehicleComponents();
     race::registerTrackComponents();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/sound_manager.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -450,7 +451,7 @@ void Car_Controller::onCollisionEnter(const eng::Collision& collision) {
     if (collision.relativeVelocity.magnitude() < 5) return;
     const float volume = eng::inverseLerp(5, 100, currentSpeed);
     for (const eng::ContactPoint& contact : collision.contacts) {
-        if (crashSounds.empty() || VehicleCamera::raceCompleted) return;
+        if (!race::SoundManager::instance || crashSounds.empty() || VehicleCamera::raceCompleted) return;
         const auto& clip = crashSounds[eng::Random::range(0, static_cast<int>(crashSounds.size()))];
         eng::playClipAtPoint(clip.asset, contact.point, volume);
     }

@@ -28,6 +28,10 @@ public:
         eng::Color color;
     };
 
+    /// Runs before the race manager in every phase: its first frame hides the standings
+    /// rows that the race manager's first frame (spawning) then shows.
+    static constexpr int executionOrder = -10;
+
     static eng::Ref<RaceUI> instance;
 
     RacingUI racingUI;

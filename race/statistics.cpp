@@ -5,7 +5,6 @@
 #include "audio/sound_manager.h"
 #include "platform/log.h"
 #include "platform/physics.h"
-#include "platform/store.h"
 #include "platform/time.h"
 #include "race/ghost_vehicle.h"
 #include "race/hierarchy.h"
@@ -14,6 +13,7 @@
 #include "race/race_ui.h"
 #include "race/racer_body.h"
 #include "race/rank_manager.h"
+#include "state/progression.h"
 #include "vehicles/car_controller.h"
 #include "vehicles/level_handler.h"
 #include "vehicles/opponent_control.h"
@@ -205,15 +205,10 @@ void Statistics::CheckForBestTime() {
         GhostVehicleLogic(false, false);
     }
     if (!isPlayer() || !rm) return;
-    const std::string suffix = std::string(toString(rm->_raceType)) + std::to_string(raceLevelNumber());
     const float lapTime = std::fabs(prevLapCounter);
-    const std::string floatKey = "BestTimeFloat" + suffix;
-    const bool absent = !eng::Store::hasKey(floatKey);
-    if (absent || eng::Store::getFloat(floatKey, 0) > lapTime) {
-        eng::Store::setFloat(floatKey, lapTime);
-        eng::Store::setString("BestTime" + suffix, RaceManager::FormatTime(lapTime));
-        if (rm->showRaceInfoMessages) showInfo("New best time!", 2.0f);
-    }
+    if (progression::updateBestTime(rm->_raceType, raceLevelNumber(), lapTime, RaceManager::FormatTime(lapTime)) &&
+        rm->showRaceInfoMessages)
+        showInfo("New best time!", 2.0f);
 }
 
 void Statistics::GhostVehicleLogic(bool firstLap, bool beatLastLap) {

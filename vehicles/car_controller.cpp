@@ -408,15 +408,15 @@ void Car_Controller::StabilisingTorque() {
 }
 
 void Car_Controller::Slipstream() {
+    // The pull needs speed and throttle whatever the ray finds: test them before casting.
+    if (currentSpeed <= 40 || motorInput <= 0) return;
     const eng::Vec3 origin = transform().position() + eng::Vec3{0, slipstreamRayHeight, 0};
     eng::RaycastHit hit;
-    if (!eng::Physics::raycast(origin, transform().forward(), hit, slipstreamRayLength)) return;
-    if (!hit.collider) return;
+    if (!eng::Physics::raycast(origin, transform().forward(), hit, slipstreamRayLength) || !hit.collider) return;
     eng::GameObject& other = hit.collider->gameObject();
     if (other.layer() == eng::Layers::nameToLayer("IgnoreCollision")) return;
     if (!other.root()->getComponent<Statistics>()) return;
-    if (currentSpeed > 40 && motorInput > 0)
-        rigid->addForce(transform().forward() * slipstreamStrength, eng::ForceMode::Acceleration);
+    rigid->addForce(transform().forward() * slipstreamStrength, eng::ForceMode::Acceleration);
 }
 
 void Car_Controller::Nitro() {

@@ -114,9 +114,17 @@ void Wheels::onFrame() {
     eng::Collider* ground = wheelHit.collider.get();
     if (ground) {
         currentPhysicMaterial = ground->material().name;
-        const std::string listed = RaceManager::ReplaceString(currentPhysicMaterial, " (Instance)");
-        for (const auto& s : surfaceManager->physicMaterialSurface)
-            if (s.physicMaterial == listed) ApplySurface(s);
+        const auto& surfaces = surfaceManager->physicMaterialSurface;
+        if (currentPhysicMaterial != matchedMaterial_ || surfaces.size() != matchedListSize_) {
+            matchedMaterial_ = currentPhysicMaterial;
+            matchedListSize_ = surfaces.size();
+            materialMatches_.clear();
+            const std::string listed = RaceManager::ReplaceString(currentPhysicMaterial, " (Instance)");
+            for (size_t i = 0; i < surfaces.size(); ++i)
+                if (surfaces[i].physicMaterial == listed) materialMatches_.push_back(static_cast<int>(i));
+        }
+        for (int i : materialMatches_)
+            if (i < static_cast<int>(surfaces.size())) ApplySurface(surfaces[i]);
     }
     if (terrain) {
         if (ground) currentTexture = dynamic_cast<eng::TerrainCollider*>(ground) ? GetTerrainTexture(transform().position()) : "";

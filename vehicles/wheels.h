@@ -5,6 +5,7 @@
 // also sets the wheel's suspension through SetupWheelCollider and writes `shouldEmit` from
 // the wheel slip.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,4 +59,8 @@ private:
     template <typename Surface>
     void ApplySurface(const Surface& s);
     bool grounded_ = false;
+    // Physics-material surfaces matching the last material name seen (names rarely change).
+    std::string matchedMaterial_;
+    std::vector<int> materialMatches_;
+    size_t matchedListSize_ = SIZE_MAX;
 };

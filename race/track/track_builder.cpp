@@ -2,6 +2,9 @@
 
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/render.h"
+#include "engine/render/mesh_builder.h"
+#include "race/track/track_look.h"
 
 namespace race {
 
@@ -33,7 +36,19 @@ void TrackBuilder::addSurface(const std::string& objectName, const std::string& 
     material.name = tag;
     collider->setMaterial(material);
     collider->setMesh(mesh.positions, mesh.indices, data_->name + "/" + objectName);
-    // The renderer joins here once the render facility is reachable from platform/.
+    // Drawn in pieces of about 120 m so what is off screen is culled; every piece keeps the
+    // surface's material slots.
+    auto materials = surfaceMaterials(objectName, tag);
+    auto pieces = eng::render::mesh::splitIntoChunks(mesh, 120.0f);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].indices.empty()) continue;
+        eng::GameObject* piece = eng::createObject(objectName + std::to_string(i), g);
+        piece->setLayer(g->layer());
+        auto* renderer = piece->addComponent<eng::MeshRenderer>();
+        renderer->setMesh(renderMesh(pieces[i], data_->name + "/" + objectName + std::to_string(i)));
+        renderer->setSharedMaterials(materials);
+        renderer->castShadows = objectName == "Barriers";
+    }
 }
 
 }  // namespace race

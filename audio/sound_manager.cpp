@@ -69,7 +69,7 @@ void SoundManager::PlayDefaultSound(const Clip& c) {
     else if (&c == &defaultSounds.speedTrapSound) remember("speedTrap");
     else remember(c ? c->name() : std::string("(no clip)"));
     eng::AudioSource* s = audioSource.get();
-    if (!s || !c) return;
+    if (!s) return;
     s->setSpatialBlend(0);
     s->playOneShot(c.asset);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "audio/bg_sound_manager.h"
 #include "audio/sound_manager.h"
 #include "engine/audio/wav_io.h"
 #include "race/race_manager.h"
@@ -112,6 +113,20 @@ TEST_F(RaceAudioTest, PauseSilencesTheListenerAndResumeRestoresMasterVolume) {
     EXPECT_FLOAT_EQ(eng::AudioListener::volume(), 0.5f);
     listen(0.05f);
     EXPECT_NEAR(test::rms(listen(0.3f)) / racing, 0.5f, 0.02f);
+}
+
+TEST_F(RaceAudioTest, ARaceSceneStopsTheMenuMusicButTheMainPagesBackgroundRaceDoesNot) {
+    struct Case {
+        const char* scene;
+        bool musicPlays;
+    };
+    for (Case c : {Case{"MainMenu", true}, Case{"Track", false}}) {
+        BGSoundManager* bg = BGSoundManager::Instance();
+        bg->PlayAudioClip(test::sineClip(220, 30.0f));
+        ASSERT_TRUE(loadScene(test::raceSceneJson({}), c.scene));
+        frames(1);
+        EXPECT_EQ(bg->source()->isPlaying(), c.musicPlays) << c.scene;
+    }
 }
 
 // The race start with the game's own clips: countdown cues at about 1, 3 and 5 s after the

@@ -121,7 +121,9 @@ void Car_Controller::SetupRigidbody() {
         eng::log::error("Car_Controller on \"", name(), "\": no Rigidbody on the object; the truck cannot drive");
         return;
     }
-    rigid->setCenterOfMass(centerOfMass);
+    // Templates give the body this centre already; setting it again while the body is being
+    // rebuilt (spawned this frame) is what the physics world cannot take yet.
+    if (!(rigid->centerOfMass() == centerOfMass)) rigid->setCenterOfMass(centerOfMass);
     rigid->setDrag(0.01f);
     rigid->setAngularDrag(0.0f);
 }

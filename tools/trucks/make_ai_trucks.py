@@ -16,7 +16,7 @@ OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "resources"
 
 # Shared geometry: wheel centres at x = +-track/2, z = +-wheelbase/2.
 BASE = {
-    "mass": 1500, "length": 5.0, "width": 2.2, "height": 1.2,
+    "mass": 1500, "length": 5.0, "width": 2.2, "height": 2.1,
     "wheelbase": 3.2, "track": 1.9, "wheelRadius": 0.45, "wheelWidth": 0.4,
     "suspension": 0.3, "hubY": -0.25, "centerOfMass": [0, -0.55, 0.05],
 }
@@ -62,13 +62,17 @@ def truck(spec):
     hub = c["hubY"]
     half_len = c["length"] / 2
 
+    # The body mesh stands on its axle line with the chassis 0.9 above it; lowered so the
+    # wheels tuck under the chassis. The box collider wraps the drawn body.
+    body_y = -0.8
     children = [
-        {"name": "Body", "position": [0, -0.1, 0],
-         "components": [renderer("mesh:truck?length=%.2f&width=%.2f" % (c["length"], c["width"]),
-                                 spec["colour"])]},
-        {"name": "CabTrim", "position": [0, 0.55, half_len * 0.35],
-         "components": [renderer("mesh:box?x=%.2f&y=0.12&z=1.2" % (c["width"] * 0.9), spec["cab"])]},
-        {"id": "brakelights", "name": "BrakeLights", "active": True, "position": [0, 0.1, -half_len - 0.02],
+        {"name": "Body", "position": [0, body_y, 0],
+         "components": [{"type": "MeshRenderer",
+                         "mesh": "mesh:truck?length=%.2f&width=%.2f" % (c["length"], c["width"]),
+                         "materials": [material(spec["colour"]), material(spec["cab"]),
+                                       material([0.1, 0.14, 0.2]), material([1, 0.95, 0.8], "Unlit"),
+                                       material([0.6, 0.05, 0.05], "Unlit")]}]},
+        {"id": "brakelights", "name": "BrakeLights", "active": True, "position": [0, body_y + 1.35, -half_len - 0.03],
          "children": [
              {"name": "BrakeLightL", "position": [-c["width"] * 0.38, 0, 0],
               "components": [renderer("mesh:box?x=0.35&y=0.15&z=0.05", [1, 0.05, 0.05], "Unlit")]},
@@ -121,8 +125,10 @@ def truck(spec):
     root = {
         "id": "root", "name": name, "tag": "Opponent",
         "components": [
-            {"type": "Rigidbody", "mass": c["mass"], "drag": 0.01, "angularDrag": 0},
-            {"type": "BoxCollider", "center": [0, 0.05, 0],
+            # The controller sets the same centre of mass on its first frame.
+            {"type": "Rigidbody", "mass": c["mass"], "drag": 0.01, "angularDrag": 0,
+             "centerOfMass": c["centerOfMass"], "automaticCenterOfMass": False},
+            {"type": "BoxCollider", "center": [0, 0.95, 0],
              "size": [c["width"], c["height"], c["length"]]},
             car,
             {"type": "OpponentControl"},

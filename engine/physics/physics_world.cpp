@@ -112,7 +112,7 @@ void PhysicsWorld::Impl::syncTriggers(const BodyRec& b) {
         ColliderRec* c = get(id);
         if (!c || !c->object) continue;
         c->object->setWorldTransform(toBt(op * c->localPose));
-        world->updateSingleAabb(c->object.get());
+        if (c->object->getBroadphaseHandle()) world->updateSingleAabb(c->object.get());
     }
 }
 
@@ -544,7 +544,8 @@ void PhysicsWorld::setCentreOfMass(BodyId id, Vec3 local) {
         b->rb->setMassProps(b->mass, inertia);
         b->rb->updateInertiaTensor();
     }
-    impl_->world->updateSingleAabb(b->rb.get());
+    // a body waiting outside the world (its object hidden) has no broadphase entry yet
+    if (b->rb->getBroadphaseHandle()) impl_->world->updateSingleAabb(b->rb.get());
     if (!b->kinematic) b->rb->setLinearVelocity(toBt(v));
 }
 Vec3 PhysicsWorld::worldCentreOfMass(BodyId id) const {
@@ -801,7 +802,7 @@ void PhysicsWorld::setStaticPose(ColliderId id, const Pose& p) {
     if (!c || c->body.valid() || !c->object || c->terrain) return;
     c->localPose = p;
     c->object->setWorldTransform(toBt(p));
-    impl_->world->updateSingleAabb(c->object.get());
+    if (c->object->getBroadphaseHandle()) impl_->world->updateSingleAabb(c->object.get());
 }
 std::shared_ptr<const TerrainData> PhysicsWorld::terrain(ColliderId id) const {
     const ColliderRec* c = impl_->get(id);

@@ -16,6 +16,7 @@
 #include "race/race_report.h"
 #include "race/register_race.h"
 #include "race/track/track_components.h"
+#include "vehicles/player_registry.h"
 #include "vehicles/vehicles_registry.h"
 
 namespace truckrace {
@@ -32,7 +33,9 @@ struct RaceReportCli {
     std::unique_ptr<RaceReport> report;
 };
 RaceReportCli& raceCli() {
-    static RaceReportCli c;
+    // Lives for the process: the report unhooks from the scene manager, whose statics may
+    // already be gone at exit.
+    static RaceReportCli& c = *new RaceReportCli;
     return c;
 }
 
@@ -59,6 +62,7 @@ void registerGame(const eng::AppConfig&) {
     registerGameAudioComponents();
     registerRaceComponents();
     registerVehicleComponents();
+    registerPlayerVehicleComponents();
     race::registerTrackComponents();
     auto& c = raceCli();
     if (c.requested || !c.raceType.empty() || c.opponents >= 0 || c.laps >= 0 || !c.difficulty.empty()) {

@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Writes content/resources/PlayerVehicles/Rig/PlayerRaceRig.template.json: what a track scene
+needs around the player's truck.
+
+- the input manager (keyboard and controller, switching to the device last used);
+- the race cameras and their manager: the starting grid camera, the player camera (chase,
+  gauges, touch handlers and the nitro blur), the cinematic camera following an opponent and
+  the dummy camera of the fail screen;
+- the dashboard canvas: rev counter with needle, speed, gear letter and nitro bar; the touch
+  panel: gas and brake pedals, drift (handbrake) and nitro buttons, camera and reset.
+
+Layout in canvas units of a 1280 x 720 reference screen.
+
+Run from the repository root:  python3 tools/trucks/player_race_rig.py
+"""
+import json
+import os
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "resources", "PlayerVehicles", "Rig")
+
+CAM = {"ref": "playercam"}
+
+
+def rect(anchors, pivot, pos, size):
+    return {"type": "RectTransform", "anchors": anchors, "pivot": pivot, "anchoredPosition": pos, "sizeDelta": size}
+
+
+def image(sprite, colour, **extra):
+    c = {"type": "Image", "sprite": sprite, "color": colour}
+    if sprite == "ui:rounded-panel":
+        c["imageType"] = "Sliced"
+    c.update(extra)
+    return c
+
+
+def text(value, size, colour, align="MiddleCenter", font="bold", outline=True):
+    return {"type": "Text", "text": value, "font": font, "fontSize": size, "color": colour, "alignment": align,
+            "wrap": False, "outline": outline, "outlineColor": [0, 0, 0, 0.6], "raycastTarget": False}
+
+
+def label(name, value, size, colour, pos, box, anchors="center", pivot=(0.5, 0.5), oid=None, **kw):
+    o = {"name": name, "components": [rect(anchors, list(pivot), pos, box), text(value, size, colour, **kw)]}
+    if oid:
+        o["id"] = oid
+    return o
+
+
+def call(method, arg=None):
+    c = {"target": CAM, "method": method}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def pedal(name, anchors, pivot, pos, size, colour, icon, caption, down, up):
+    """A hold button: pressed calls `down`, released calls `up`."""
+    return {"name": name, "components": [
+        rect(anchors, pivot, pos, size),
+        image("ui:rounded-panel", colour),
+        {"type": "PointerTrigger", "onPointerDown": [down], "onPointerUp": [up]}],
+        "children": [
+            {"name": "Icon", "components": [rect("center", [0.5, 0.5], [0, 14], [64, 64]),
+                                            image("icon:" + icon, [1, 1, 1, 0.95], raycastTarget=False)]},
+            label("Caption", caption, 22, [1, 1, 1, 1], [0, -size[1] / 2 + 24], [size[0], 30])]}
+
+
+def click(name, anchors, pivot, pos, size, icon, method):
+    return {"name": name, "components": [
+        rect(anchors, pivot, pos, size),
+        image("ui:circle", [0.08, 0.1, 0.14, 0.55]),
+        {"type": "Button", "onClick": [call(method)]}],
+        "children": [{"name": "Icon", "components": [rect("center", [0.5, 0.5], [0, 0], [size[0] * 0.5, size[1] * 0.5]),
+                                                     image("icon:" + icon, [1, 1, 1, 0.95], raycastTarget=False)]}]}
+
+
+def dashboard():
+    ticks = []
+    # Rev counter marks: the needle sweeps from 175 degrees (0 rpm) clockwise to -85 (5200 rpm).
+    for k in range(14):
+        angle = 175 - k * 20
+        red = k >= 11
+        ticks.append({"name": "Tick%02d" % k, "rotation": [0, 0, angle], "components": [
+            rect("center", [0.5, 0], [0, 0], [4 if k % 2 else 6, 100]),
+            image("", [0, 0, 0, 0], raycastTarget=False)],
+            "children": [{"name": "Mark", "components": [
+                rect("top", [0.5, 1], [0, 0], [4 if k % 2 else 6, 16 if k % 2 else 24]),
+                image("", [1, 0.25, 0.2, 1] if red else [1, 1, 1, 0.9], raycastTarget=False)]}]})
+    gauges = {"name": "Gauges", "components": [rect("bottom", [0.5, 0], [0, 14], [300, 300])], "children": [
+        {"name": "DialShadow", "components": [rect("center", [0.5, 0.5], [0, 0], [262, 262]),
+                                              image("ui:circle", [0, 0, 0, 0.45], raycastTarget=False)]},
+        {"name": "Dial", "components": [rect("center", [0.5, 0.5], [0, 0], [246, 246]),
+                                        image("ui:circle", [0.07, 0.09, 0.13, 0.85], raycastTarget=False)]},
+        {"name": "Ticks", "components": [rect("center", [0.5, 0.5], [0, 0], [10, 10])], "children": ticks},
+        {"id": "needle", "name": "Needle", "rotation": [0, 0, 175], "components": [
+            rect("center", [0.5, 0.08], [0, 0], [7, 108]), image("", [1, 0.35, 0.1, 1], raycastTarget=False)]},
+        {"name": "Hub", "components": [rect("center", [0.5, 0.5], [0, 0], [26, 26]),
+                                       image("ui:circle", [0.85, 0.85, 0.88, 1], raycastTarget=False)]},
+        label("Speed", "0", 54, [1, 1, 1, 1], [0, -52], [200, 60], oid="speed"),
+        label("Unit", "SPEED", 16, [0.7, 0.78, 0.9, 1], [0, -86], [200, 20], outline=False),
+        {"name": "GearBox", "components": [rect("center", [0.5, 0.5], [0, 48], [52, 52]),
+                                           image("ui:rounded-panel", [0, 0, 0, 0.55], raycastTarget=False)],
+         "children": [label("Gear", "N", 40, [1, 1, 1, 1], [0, 0], [52, 52], oid="gear")]},
+        {"name": "NitroFrame", "components": [rect("bottom", [0.5, 0], [0, -6], [236, 22]),
+                                              image("ui:rounded-panel", [0, 0, 0, 0.6], raycastTarget=False)],
+         "children": [
+             {"id": "nitrobar", "name": "NitroBar", "components": [
+                 rect("center", [0.5, 0.5], [0, 0], [228, 14]),
+                 image("", [0.2, 0.75, 1.0, 1], imageType="Filled", fillMethod="Horizontal", fillAmount=0,
+                       raycastTarget=False)]},
+             label("NitroLabel", "NITRO", 14, [1, 1, 1, 0.9], [0, 0], [228, 14], outline=False)]},
+    ]}
+    touch = {"id": "touchpanel", "name": "TouchPanel", "components": [rect("stretch", [0.5, 0.5], [0, 0], [0, 0])],
+             "children": [
+                 pedal("GasPedal", "bottom-right", [1, 0], [-34, 34], [150, 200], [0.12, 0.62, 0.25, 0.72], "f062",
+                       "GAS", call("CarAccelForward", 1), call("CarAccelForward", 0)),
+                 pedal("NitroButton", "bottom-right", [1, 0], [-200, 34], [130, 130], [0.1, 0.45, 0.9, 0.72], "bolt",
+                       "NITRO", call("CarShift", True), call("CarShift", False)),
+                 pedal("BrakePedal", "bottom-left", [0, 0], [34, 34], [150, 200], [0.75, 0.14, 0.12, 0.72], "f063",
+                       "BRAKE", call("CarAccelBack", -1), call("CarAccelBack", 0)),
+                 pedal("DriftButton", "bottom-left", [0, 0], [200, 34], [130, 130], [0.9, 0.55, 0.08, 0.72], "refresh",
+                       "DRIFT", call("CarHandBrake", True), call("CarHandBrake", False)),
+                 click("CameraButton", "top-right", [1, 1], [-30, -110], [84, 84], "video-camera", "CameraSwitch"),
+                 click("ResetButton", "top-right", [1, 1], [-124, -110], [84, 84], "truck", "RestCar"),
+             ]}
+    return {"id": "dashboard", "name": "Dashboard", "components": [
+        {"type": "Canvas", "sortOrder": 5},
+        {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}],
+        "children": [gauges, touch]}
+
+
+def camera(oid, name, extra, fov=60, pos=(0, 0, 0)):
+    comps = [{"type": "Camera", "fieldOfView": fov, "nearClipPlane": 0.3, "farClipPlane": 1500}]
+    comps += extra
+    return {"id": oid, "name": name, "position": list(pos), "components": comps}
+
+
+def rig():
+    player_cam = camera("playercam", "PlayerCamera", [
+        {"type": "VehicleCamera", "distance": 10.5, "height": 2.6, "Angle": 10, "smooth": 0.3,
+         "CarUI": {"tachometerNeedle": {"ref": "needle"}, "barShiftGUI": {"ref": "nitrobar"},
+                   "speedText": {"ref": "speed"}, "GearText": {"ref": "gear"}},
+         "CameraBlurEffect": {"ref": "playercam"}},
+        {"type": "RadialBlur", "strength": 0.12, "samples": 8}], fov=62)
+    return {"root": {"name": "PlayerRaceRig", "children": [
+        {"name": "InputManager", "components": [{"type": "InputManager"}]},
+        {"id": "cameras", "name": "Cameras", "children": [
+            camera("gridcam", "StartingGridCamera", [], fov=55),
+            player_cam,
+            camera("cinecam", "CinematicCamera", [{"type": "PlayerCameraNew", "distance": 9, "height": 3}], fov=58),
+            camera("dummycam", "DummyCamera", [], fov=60, pos=(0, 40, 0)),
+        ]},
+        {"name": "CameraManager", "components": [
+            {"type": "CameraManager", "startingGridCamera": {"ref": "gridcam"}, "playerCamera": {"ref": "playercam"},
+             "cinematicCamera": {"ref": "cinecam"}, "DummyCamera": {"ref": "dummycam"}}]},
+        dashboard(),
+    ]}}
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    with open(os.path.join(OUT, "PlayerRaceRig.template.json"), "w") as f:
+        json.dump(rig(), f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()

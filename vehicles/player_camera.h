@@ -1,0 +1,25 @@
+#pragma once
+// The chase camera of the player's truck: follows the object tagged "Player", steps through
+// the fixed views mounted on the truck (children carrying ChildCameraPosition), looks left,
+// right and back on request, and widens its field of view with the truck's speed and nitro.
+
+#include "vehicles/chase_camera.h"
+
+class PlayerCamera : public ChaseCamera {
+    ENG_COMPONENT(PlayerCamera)
+public:
+    static void reflect(eng::FieldList<PlayerCamera>& r);
+    /// Next view: fixed views in turn, then back to the chase.
+    void SwitchCameras();
+    void CycleCameraPositions();
+    /// Collects the truck's fixed views into fixedCamPosition.
+    void GetFixedCameraPositions();
+    /// Look and orbit requests and the view key, from the input manager's device.
+    void GetCameraInput();
+
+    void onFirstFrame() override { startChase(); }
+    void onFrame() override;
+
+protected:
+    void updateFieldOfView(eng::Camera& c) override;
+};

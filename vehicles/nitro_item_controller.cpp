@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "race/race_manager.h"
+#include "vehicles/nitro_trigger_relay.h"
 #include "vehicles/particle_fx.h"
 #include "vehicles/vehicle_camera.h"
 #include "vehicles/vehicle_control.h"
@@ -17,7 +18,18 @@ void NitroItemController::reflect(eng::FieldList<NitroItemController>& r) {
     r.method("ReActivateItem", &NitroItemController::ReActivateItem);
 }
 
-void NitroItemController::onTriggerEnter(eng::Collider& other) { collect(other.gameObject()); }
+void NitroItemController::onFirstFrame() {
+    // A trigger on a child reports to the child only: have it pass its entries on.
+    eng::GameObject* triggerObject = NitroCollider ? &NitroCollider->gameObject() : nullptr;
+    if (triggerObject && triggerObject != &gameObject() && !triggerObject->getComponent<NitroTriggerRelay>())
+        triggerObject->addComponent<NitroTriggerRelay>()->controller = this;
+}
+
+void NitroItemController::onTriggerEnter(eng::Collider& other) {
+    // The relay (above) delivers entries of a collider elsewhere; take only our own here.
+    if (NitroCollider && &NitroCollider->gameObject() != &gameObject()) return;
+    collect(other.gameObject());
+}
 
 void NitroItemController::collect(eng::GameObject& other) {
     eng::GameObject* root = other.root();

@@ -26,5 +26,6 @@ public:
     /// The trigger handling with the entering object given directly (tests).
     void collect(eng::GameObject& other);
 
+    void onFirstFrame() override;
     void onTriggerEnter(eng::Collider& other) override;
 };

@@ -6,6 +6,7 @@
 #include "vehicles/direction_arrow_panel_animation.h"
 #include "vehicles/level_handler.h"
 #include "vehicles/nitro_item_controller.h"
+#include "vehicles/nitro_trigger_relay.h"
 #include "vehicles/opponent_control.h"
 #include "vehicles/skidmark.h"
 #include "vehicles/surface_manager.h"
@@ -25,6 +26,7 @@ void registerVehicleComponents() {
     eng::registerComponent<Skidmark>();
     eng::registerComponent<Wheels>();
     eng::registerComponent<NitroItemController>();
+    eng::registerComponent<NitroTriggerRelay>();
     eng::registerComponent<WaypointArrow>();
     eng::registerComponent<DirectionArrowPanelAnimation>();
     eng::registerComponent<ArrowPanelAnimation>();

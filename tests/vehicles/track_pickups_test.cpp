@@ -7,6 +7,7 @@
 #include "race/statistics.h"
 #include "tests/vehicles/ai_truck_fixture.h"
 #include "vehicles/nitro_item_controller.h"
+#include "vehicles/opponent_control.h"
 #include "vehicles/vehicle_camera.h"
 #include "vehicles/vehicle_control.h"
 #include "vehicles/waypoint_arrow.h"
@@ -66,6 +67,25 @@ TEST_F(TrackPickups, OpponentsTakeItWithoutFillingTheTankAndOthersAreIgnored) {
     pickup->collect(*opponent);
     EXPECT_FALSE(available());
     EXPECT_FLOAT_EQ(truck->PowerShiftValue, 10);
+}
+
+// As the track scenes have it: the controller on the pickup, its trigger on a child.
+TEST_F(TrackPickups, AnOpponentDrivingThroughTakesThePickup) {
+    Car_Controller* car = spawn("Hauler", {0, 1.2f, 0}, 0, R"(, {"name": "Pickup", "position": [0, 1, 25],
+        "components": [{"type": "NitroItemController", "NitroItem": {"ref": "can"}, "NitroCollider": {"ref": "trigger"}}],
+        "children": [{"id": "can", "name": "NitroCan"},
+                     {"id": "trigger", "name": "Trigger", "components": [{"type": "BoxCollider", "isTrigger": true,
+                                                                          "size": [3, 3, 3]}]}]})");
+    ASSERT_NE(car, nullptr);
+    pickup = eng::findObjectOfType<NitroItemController>();
+    car->getComponent<OpponentControl>()->setEnabled(false);
+    run(0.5f);
+    car->motorInput = 1;
+    run(2.0f);
+    EXPECT_TRUE(available());
+    run(4.0f);
+    ASSERT_GT(car->transform().position().z, 30.0f);
+    EXPECT_FALSE(available()) << "taken on the way through";
 }
 
 TEST_F(TrackPickups, ArrowShowsOnlyDuringTheRaceAndTurnsAboutTheVertical) {

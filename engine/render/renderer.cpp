@@ -355,7 +355,8 @@ void Renderer::render() {
     };
 
     FrameStats st;
-    for (auto& [d, cam] : cams) {
+    for (auto& entry : cams) {
+        CameraDef* cam = entry.second;  // a plain name: lambdas below capture it
         ViewPlan v;
         v.viewport = viewportPixels(*cam, plan.width, plan.height);
         v.clear = cam->clear;

@@ -167,3 +167,45 @@ TEST_F(CarControllerTest, DriftRaceDrivesTheRearWheelsWithoutHelp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The slipstream pull of one step behind something 10 m ahead, by what is ahead and the
+// truck's speed: measured as the extra forward speed against the same step with nothing
+// ahead.
+class SlipstreamTest : public test::AiTruckTest {
+protected:
+    float forwardSpeedAfterStep(const std::string& ahead, float currentSpeed) {
+        reset();
+        eng::physics::PhysicsSystem::get().reset();
+        Car_Controller* car = spawn("Hauler", {0, 1.2f, 0}, 0, ahead);
+        if (!car) return -1;
+        car->getComponent<OpponentControl>()->setEnabled(false);
+        run(0.5f);
+        car->setEnabled(false);
+        car->rigid->setVelocity({0, 0, 20});
+        car->currentSpeed = currentSpeed;
+        car->motorInput = 1;
+        car->Slipstream();
+        run(0.02f);
+        return car->rigid->velocity().z;
+    }
+};
+
+TEST_F(SlipstreamTest, PullsOnlyBehindAnotherRacerAboveForty) {
+    auto wall = [](const std::string& layer, bool racer) {
+        return R"(, {"name": "Ahead", "layer": ")" + layer + R"(", "position": [0, 1.5, 10], "components": [
+                   {"type": "BoxCollider", "size": [3, 2, 1]})" +
+               (racer ? R"(, {"type": "Statistics", "enabled": false})" : "") + "]}";
+    };
+    const float none = forwardSpeedAfterStep("", 50);
+    const float pull = 2.5f * 0.02f;
+    EXPECT_NEAR(forwardSpeedAfterStep(wall("Default", true), 50) - none, pull, 0.005f) << "behind a racer";
+    EXPECT_NEAR(forwardSpeedAfterStep(wall("Default", false), 50) - none, 0, 0.002f) << "behind scenery";
+    EXPECT_NEAR(forwardSpeedAfterStep(wall("IgnoreCollision", true), 50) - none, 0, 0.002f)
+        << "behind a racer on the IgnoreCollision layer";
+    EXPECT_NEAR(forwardSpeedAfterStep(wall("Default", true), 40) - forwardSpeedAfterStep("", 40), 0, 0.002f)
+        << "at 40 or below";
+}
+
+}  // namespace

@@ -190,6 +190,34 @@ void RenderSystem::render() {
     State& st = *state_;
     long stamp = ++st.stamp;
 
+    if (drawScene_) syncScene(st, r, stamp);
+    for (eng::ParticleSystem* p : findObjectsOfType<eng::ParticleSystem>()) {
+        auto& e = st.particles[p];
+        if (e.token != p->lifeToken()) e = {p->lifeToken(), 0, -1};
+        e.seen = stamp;
+        render::ParticleSystem* ps = systemFor(*p);
+        e.handle = p->engineId;
+        ps->setTransform(p->transform().position(), p->transform().rotation());
+        ps->visible = p->isActiveAndEnabled();
+        if (p->material) {
+            MaterialRef m = materialFor(st, r, p->material.asset);
+            if (m) m->shader = m->shader == "Standard" ? "Particle" : m->shader;
+            const_cast<ParticleDef&>(ps->def()).material = m;
+        }
+    }
+    releaseDead(st.particles, stamp, [&](uint64_t h) { r.destroyParticles(unpack<ParticlesId>(h)); });
+
+    r.simulate(Time::frameTime());
+    if (!drawScene_) return;
+    r.render();
+    if (!screenshot_.empty() && Time::frameCount() >= screenshotFrame_) {
+        r.saveScreenshot(screenshot_);
+        screenshot_.clear();
+    }
+    r.present();
+}
+
+void RenderSystem::syncScene(State& st, Renderer& r, long stamp) {
     for (MeshRenderer* mr : findObjectsOfType<MeshRenderer>()) {
         auto& e = st.objects[mr];
         if (e.token != mr->lifeToken()) e = {mr->lifeToken(), 0, -1};
@@ -245,29 +273,6 @@ void RenderSystem::render() {
     }
     releaseDead(st.lights, stamp, [&](uint64_t h) { r.destroyLight(unpack<LightId>(h)); });
 
-    for (eng::ParticleSystem* p : findObjectsOfType<eng::ParticleSystem>()) {
-        auto& e = st.particles[p];
-        if (e.token != p->lifeToken()) e = {p->lifeToken(), 0, -1};
-        e.seen = stamp;
-        render::ParticleSystem* ps = systemFor(*p);
-        e.handle = p->engineId;
-        ps->setTransform(p->transform().position(), p->transform().rotation());
-        ps->visible = p->isActiveAndEnabled();
-        if (p->material) {
-            MaterialRef m = materialFor(st, r, p->material.asset);
-            if (m) m->shader = m->shader == "Standard" ? "Particle" : m->shader;
-            const_cast<ParticleDef&>(ps->def()).material = m;
-        }
-    }
-    releaseDead(st.particles, stamp, [&](uint64_t h) { r.destroyParticles(unpack<ParticlesId>(h)); });
-
-    r.simulate(Time::frameTime());
-    r.render();
-    if (!screenshot_.empty() && Time::frameCount() >= screenshotFrame_) {
-        r.saveScreenshot(screenshot_);
-        screenshot_.clear();
-    }
-    r.present();
 }
 
 void addRenderAppHook() {
@@ -290,6 +295,7 @@ void addRenderAppHook() {
                        }
                        rs.attach(std::move(w), std::move(r));
                        if (!cfg.screenshot.empty()) rs.requestScreenshot(cfg.screenshot, cfg.screenshotFrame);
+                       rs.setDrawScene(!cfg.headless || !cfg.screenshot.empty());
                        World::get().addSystem(&rs);
                        return true;
                    },

@@ -31,10 +31,15 @@ public:
     Renderer* renderer() { return renderer_.get(); }
     Window* window() { return window_.get(); }
     void requestScreenshot(std::string path, long atFrame);
+    /// False in headless runs that show nothing: only particle systems are kept up (their
+    /// state is part of the game), meshes, cameras and lights are not synced or drawn.
+    void setDrawScene(bool on) { drawScene_ = on; }
 
     struct State;
 
 private:
+    bool drawScene_ = true;
+    void syncScene(State& st, Renderer& r, long stamp);
     RenderSystem();
     std::unique_ptr<Window> window_;
     std::unique_ptr<Renderer> renderer_;

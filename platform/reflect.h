@@ -93,6 +93,11 @@ struct TypeInfo {
     std::vector<MethodInfo> methods;
     /// Lower runs earlier within each lifecycle phase; ties keep scene order.
     int executionOrder = 0;
+    /// Dense number of the type, for per-type tables.
+    int index = 0;
+    /// isA[k]: whether this type is (derived from) the type numbered k: 0 not known yet,
+    /// 1 yes, -1 no. Filled lazily by component lookups.
+    mutable std::vector<signed char> isA;
 
     const FieldInfo* findField(std::string_view n) const {
         for (const auto& f : fields)
@@ -115,6 +120,7 @@ public:
 };
 
 namespace detail {
+int nextTypeIndex();
 template <typename T>
 concept Reflected = requires { T::reflect; };
 template <typename T>
@@ -209,6 +215,7 @@ const TypeInfo& typeInfoOf(const char* name) {
         auto* t = new TypeInfo;  // lives for the process, like the type itself
         t->name = name;
         t->cppType = typeid(T);
+        t->index = detail::nextTypeIndex();
         if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> &&
                       std::is_default_constructible_v<T>) {
             t->create = [] { return std::unique_ptr<Component>(new T()); };

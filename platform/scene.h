@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "platform/math.h"
@@ -182,6 +183,30 @@ private:
     bool queued_ = false;  // waiting to join the run order
 };
 
+namespace detail {
+/// `c` as a T, or null. Checked by reflected type where T declares its own ENG_COMPONENT
+/// (a table in each type, filled by one dynamic_cast per pair of types), else by
+/// dynamic_cast: game code asks "find the component of this type" every frame.
+template <typename T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else if constexpr (std::is_base_of_v<Component, T> && requires { T::staticType(); }) {
+        static const bool registered = T::staticType().cppType == std::type_index(typeid(T));
+        if (!registered) return dynamic_cast<T*>(c);
+        const TypeInfo* t = &c->type();
+        const TypeInfo& target = T::staticType();
+        if (t == &target) return static_cast<T*>(c);
+        auto k = static_cast<size_t>(target.index);
+        if (t->isA.size() <= k) t->isA.resize(k + 1, 0);
+        if (t->isA[k] == 0) t->isA[k] = dynamic_cast<T*>(c) ? 1 : -1;
+        return t->isA[k] > 0 ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+}  // namespace detail
+
 class GameObject {
 public:
     ~GameObject();
@@ -231,7 +256,7 @@ public:
     template <typename T>
     T* getComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+            if (auto* t = detail::componentAs<T>(c.get()); t && !c->destroying_) return t;
         return nullptr;
     }
     Component* getComponent(const TypeInfo& type) const;
@@ -239,7 +264,7 @@ public:
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (auto* t = detail::componentAs<T>(c.get()); t && !c->destroying_) out.push_back(t);
         return out;
     }
     /// Self first, then children depth-first; active objects only unless includeInactive.
@@ -275,7 +300,7 @@ private:
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (auto* t = detail::componentAs<T>(c.get()); t && !c->destroying_) out.push_back(t);
         for (const auto& ch : children_) ch->collectInChildren(out, includeInactive);
     }
 

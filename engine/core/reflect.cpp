@@ -30,6 +30,11 @@ std::vector<const TypeInfo*> TypeRegistry::all() {
 
 namespace detail {
 
+int nextTypeIndex() {
+    static int next = 1;
+    return next++;
+}
+
 std::string describeExpected(const char* expected, const Value& got) {
     return std::string("expected ") + expected + ", got " + got.kindName();
 }

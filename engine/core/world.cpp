@@ -213,14 +213,20 @@ void World::moveToPersistent(GameObject& obj) {
 
 std::vector<GameObject*> World::activeObjects() const {
     std::vector<GameObject*> out;
-    out.reserve(256);
-    std::function<void(GameObject&)> walk = [&](GameObject& g) {
-        if (!g.activeInHierarchy_) return;
-        if (!g.destroying_) out.push_back(&g);
-        for (auto& ch : g.children_) walk(*ch);
+    out.reserve(512);
+    std::vector<const GameObject*> stack;
+    auto walk = [&](const std::vector<std::unique_ptr<GameObject>>& roots) {
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
+        while (!stack.empty()) {
+            const GameObject* g = stack.back();
+            stack.pop_back();
+            if (!g->activeInHierarchy_) continue;
+            if (!g->destroying_) out.push_back(const_cast<GameObject*>(g));
+            for (auto it = g->children_.rbegin(); it != g->children_.rend(); ++it) stack.push_back(it->get());
+        }
     };
-    for (auto& r : sceneRoots_) walk(*r);
-    for (auto& r : persistentRoots_) walk(*r);
+    walk(sceneRoots_);
+    walk(persistentRoots_);
     return out;
 }
 

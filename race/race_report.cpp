@@ -92,9 +92,16 @@ void RaceReport::watch() {
     }
     if (rm->raceStarted && raceStart_ < 0) raceStart_ = eng::Time::gameTime();
 
-    std::vector<Statistics*> racers = eng::findObjectsOfType<Statistics>();
-    bool allOut = !racers.empty();
-    for (Statistics* s : racers) {
+    // The racers are looked up again once a second (a scan of the whole scene), not every frame.
+    if (racers_.empty() || ++sinceScan_ >= 60) {
+        sinceScan_ = 0;
+        racers_.clear();
+        for (Statistics* s : eng::findObjectsOfType<Statistics>()) racers_.emplace_back(s);
+    }
+    bool allOut = !racers_.empty();
+    for (const eng::Ref<Statistics>& ref : racers_) {
+        Statistics* s = ref.get();
+        if (!s) continue;
         const std::string& who = s->racerDetails.racerName.empty() ? s->name() : s->racerDetails.racerName;
         if (nan_.empty()) {
             if (!finite(s->transform().position())) nan_ = who + ".position";

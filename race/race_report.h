@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ref.h"
 #include "race/race_types.h"
 
 struct RaceReportOptions {
@@ -32,6 +33,7 @@ struct RacerResult {
 };
 
 class RaceManager;
+class Statistics;
 
 class RaceReport {
 public:
@@ -82,5 +84,7 @@ private:
     std::string nan_;
     std::string scene_;
     std::vector<Seen> seen_;
+    std::vector<eng::Ref<Statistics>> racers_;
+    int sinceScan_ = 0;
     std::vector<RacerResult> results_;
 };

@@ -67,7 +67,10 @@ void runRace(Run& run, const std::string& track, const RaceReportOptions& o, uin
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "cpu", "load" or "matrix" runs one part only.
+    const std::string only = argc > 1 ? argv[1] : "";
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     eng::log::setLevel(eng::log::Level::Error);
     eng::SceneRuntime::install();
     test::registerGameComponents();
@@ -78,7 +81,7 @@ int main() {
     }
 
     // 1. CPU per truck per simulated second, 8 AI trucks, a full race.
-    {
+    if (only.empty() || only == "cpu") {
         Run run;
         RaceReportOptions o;
         o.raceType = RaceType::Circuit;
@@ -96,6 +99,7 @@ int main() {
     // 2. Track scene load (with the race set up and the racers spawned).
     double worstLoad = 0;
     for (const std::string& t : tracks) {
+        if (!only.empty() && only != "load") break;
         Run run;
         RaceReportOptions o;
         o.opponents = 6;
@@ -108,7 +112,8 @@ int main() {
         std::printf("%s: loaded with 6 AI racers in %.2f ms\n", t.c_str(), ms);
         worstLoad = std::max(worstLoad, ms);
     }
-    std::printf("BENCH race_track_scene_load_ms %.2f ms <= 50\n", worstLoad);
+    if (only.empty() || only == "load") std::printf("BENCH race_track_scene_load_ms %.2f ms <= 50\n", worstLoad);
+    if (!only.empty() && only != "matrix") return 0;
 
     // 3. The race matrix with full laps.
     int races = 0, notEnded = 0, unfinished = 0, respawnHeavy = 0, nans = 0, n = 0;

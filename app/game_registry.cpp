@@ -16,6 +16,7 @@
 #include "race/race_report.h"
 #include "race/register_race.h"
 #include "race/track/track_components.h"
+#include "monetisation/register_monetisation.h"
 #include "vehicles/player_registry.h"
 #include "vehicles/vehicles_registry.h"
 
@@ -64,6 +65,7 @@ void registerGame(const eng::AppConfig&) {
     registerVehicleComponents();
     registerPlayerVehicleComponents();
     race::registerTrackComponents();
+    registerMonetisationComponents();
     auto& c = raceCli();
     if (c.requested || !c.raceType.empty() || c.opponents >= 0 || c.laps >= 0 || !c.difficulty.empty()) {
         RaceReportOptions o;

@@ -1,0 +1,78 @@
+#include "monetisation/reward_handlers.h"
+
+#include <map>
+
+namespace {
+
+struct Entry {
+    std::weak_ptr<eng::LifeToken> page;
+    std::string pageName;
+    RewardHandlers::Handler pay;
+    bool live() const {
+        auto t = page.lock();
+        return t && t->alive;
+    }
+};
+struct Nitro {
+    std::weak_ptr<eng::LifeToken> hud;
+    std::function<bool()> pending;
+    RewardHandlers::Handler pay;
+};
+
+std::map<int, Entry>& entries() {
+    static std::map<int, Entry> e;
+    return e;
+}
+Nitro& nitro() {
+    static Nitro n;
+    return n;
+}
+bool alive(const std::weak_ptr<eng::LifeToken>& w) {
+    auto t = w.lock();
+    return t && t->alive;
+}
+
+}  // namespace
+
+void RewardHandlers::add(int number, const eng::Component& page, Handler pay) {
+    entries()[number] = Entry{page.lifeToken(), std::string(page.type().name), std::move(pay)};
+}
+
+void RewardHandlers::remove(int number, const eng::Component& page) {
+    auto it = entries().find(number);
+    if (it != entries().end() && it->second.page.lock() == page.lifeToken()) entries().erase(it);
+}
+
+bool RewardHandlers::pay(int number) {
+    auto it = entries().find(number);
+    if (it == entries().end()) return false;
+    if (!it->second.live()) {
+        entries().erase(it);
+        return false;
+    }
+    Handler h = it->second.pay;  // the handler may re-register
+    if (h) h();
+    return static_cast<bool>(h);
+}
+
+std::string RewardHandlers::holder(int number) {
+    auto it = entries().find(number);
+    return it != entries().end() && it->second.live() ? it->second.pageName : std::string();
+}
+
+void RewardHandlers::setNitroVideo(const eng::Component& hud, std::function<bool()> pending, Handler pay) {
+    nitro() = Nitro{hud.lifeToken(), std::move(pending), std::move(pay)};
+}
+
+bool RewardHandlers::payNitro() {
+    Nitro n = nitro();
+    if (!alive(n.hud) || !n.pending || !n.pay) return false;
+    if (!n.pending()) return false;
+    n.pay();
+    return true;
+}
+
+void RewardHandlers::clear() {
+    entries().clear();
+    nitro() = {};
+}

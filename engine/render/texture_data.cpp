@@ -91,6 +91,16 @@ bool loadPng(const std::string& path, TextureData& out) {
         log::error("Texture '", path, "': cannot read PNG (", img.message, ")");
         return false;
     }
+    // The header alone decides the allocation: a damaged or hostile file must not ask for
+    // gigabytes. Nothing the game draws comes near this; GPUs stop at 16384 a side.
+    constexpr png_uint_32 kMaxSide = 16384;
+    constexpr uint64_t kMaxPixels = uint64_t{64} << 20;
+    if (img.width > kMaxSide || img.height > kMaxSide || uint64_t{img.width} * img.height > kMaxPixels) {
+        log::error("Texture '", path, "': ", img.width, "x", img.height,
+                   " pixels is too large (at most 16384 a side and 64 million pixels)");
+        png_image_free(&img);
+        return false;
+    }
     img.format = PNG_FORMAT_RGBA;
     TextureData t;
     t.width = static_cast<int>(img.width);

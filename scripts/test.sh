@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs the whole test suite under the release preset,
-# then again under the sanitizer preset (set TRUCKRACE_SKIP_SANITIZERS=1 to skip that pass).
+# then again under the sanitizer preset (set TRUCKRACE_SKIP_SANITIZERS=1 to skip that pass),
+# then runs every fuzz target for a short while (TRUCKRACE_FUZZ_SECONDS each, default 20;
+# TRUCKRACE_SKIP_FUZZ=1 skips it). Any failure stops the run with a non-zero exit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -17,4 +19,8 @@ run_preset() {
 run_preset release
 if [ "${TRUCKRACE_SKIP_SANITIZERS:-0}" != "1" ]; then
   run_preset asan-ubsan
+fi
+if [ "${TRUCKRACE_SKIP_FUZZ:-0}" != "1" ]; then
+  echo "=== fuzz: ${TRUCKRACE_FUZZ_SECONDS:-20} s per target ==="
+  ./fuzz/run.sh --time "${TRUCKRACE_FUZZ_SECONDS:-20}"
 fi

@@ -1,37 +1,226 @@
 #include "monetisation/ad_manager.h"
 
+#include "monetisation/ads_settings.h"
+#include "monetisation/google_admob_controller.h"
+#include "monetisation/reward_handlers.h"
 #include "platform/log.h"
-#include "race/race_ui.h"
+#include "platform/scene_manager.h"
+#include "platform/store.h"
+#include "platform/ui.h"
+#include "platform/url.h"
+#include "state/store_manager.h"
 
 eng::Ref<AdManager> AdManager::Instance;
 
+namespace {
+constexpr const char* kSessionCount = "sessioncount";
+constexpr const char* kRateClick = "Rateclick";
+
+GoogleAdMobController* adapter(const char* forWhat) {
+    GoogleAdMobController* a = GoogleAdMobController::_instance.get();
+    if (!a) eng::log::warning("AdManager: no ads adapter is running; ", forWhat, " skipped");
+    return a;
+}
+
+void setShown(const eng::Ref<eng::GameObject>& g, bool on) {
+    if (g) g->setActive(on);
+}
+}  // namespace
+
 void AdManager::reflect(eng::FieldList<AdManager>& r) {
-    r.field("rewardnum", &AdManager::rewardnum);
-    r.method("ShowInterstitial", &AdManager::ShowInterstitial);
-    r.method("ShowRewarded", &AdManager::ShowRewarded);
-    r.method("OnRewardedEarned", &AdManager::OnRewardedEarned);
+    r.field("PackageName", &AdManager::PackageName)
+        .field("rewardnum", &AdManager::rewardnum)
+        .field("Ratepopup", &AdManager::Ratepopup)
+        .field("Welcomepopup", &AdManager::Welcomepopup)
+        .field("Welcomebackpoup", &AdManager::Welcomebackpoup)
+        .field("loadingimage", &AdManager::loadingimage)
+        .field("videoStatusText", &AdManager::videoStatusText);
+    r.method("ShowInterstitial", &AdManager::ShowInterstitial)
+        .method("ShowRewarded", &AdManager::ShowRewarded)
+        .method("ShowRewardedVideo", &AdManager::ShowRewardedVideo)
+        .method("ShowBanner", &AdManager::ShowBanner)
+        .method("HideBanner", &AdManager::HideBanner)
+        .method("OnRewardedEarned", &AdManager::OnRewardedEarned)
+        .method("callbonus", &AdManager::callbonus)
+        .method("welcomeclaim", &AdManager::welcomeclaim)
+        .method("welcomebackclaim", &AdManager::welcomebackclaim)
+        .method("welcomebackvideo", &AdManager::welcomebackvideo)
+        .method("RateUS", &AdManager::RateUS)
+        .method("ShowMoregames", &AdManager::ShowMoregames)
+        .method("CallMenu", &AdManager::CallMenu)
+        .method("InterstitialCooldown", &AdManager::InterstitialCooldown)
+        .method("LoadMenu", &AdManager::LoadMenu)
+        .method("DropRewardNumber", &AdManager::DropRewardNumber);
+}
+
+AdManager* AdManager::Get() {
+    if (!Instance) Instance = eng::findObjectOfType<AdManager>();
+    return Instance.get();
 }
 
 void AdManager::onCreate() {
-    if (Instance && Instance.get() != this) {
-        eng::destroy(&gameObject());
+    if (Instance && Instance != this) {
+        eng::destroy(&gameObject());  // the first one lives on
         return;
     }
     Instance = this;
+    eng::dontDestroyOnLoad(gameObject());
+    if (eng::Store::getInt(kSessionCount, 0) == 0) eng::Store::setInt(kSessionCount, 0);
+    if (eng::Store::getInt(kRateClick, 0) == 0) eng::Store::setInt(kRateClick, 0);
+    eng::Store::setInt(kSessionCount, eng::Store::getInt(kSessionCount, 0) + 1);
+    Showmainad = true;
 }
+
+void AdManager::onDestroy() {
+    if (Instance == this) Instance.reset();
+}
+
+// ---------------------------------------------------------------- adverts
 
 void AdManager::ShowInterstitial() {
     ++interstitialsAsked;
-    eng::log::info("AdManager: interstitial asked for (no advert network yet)");
+    if (!Showmainad) return;
+    if (auto* a = adapter("the interstitial")) a->ShowInterstitialAd();
+    startSequence(InterstitialCooldown());
+    Showmainad = false;
+    eng::log::warning("Show Ad");
+}
+
+eng::Sequence AdManager::InterstitialCooldown() {
+    co_await eng::waitSeconds(kInterstitialCooldownSeconds);
+    Showmainad = true;
+    if (auto* a = adapter("the interstitial reload")) a->RequestAndLoadInterstitialAd();
 }
 
 void AdManager::ShowRewarded() {
     ++rewardedAsked;
-    eng::log::info("AdManager: rewarded video asked for (no advert network yet)");
+    auto* a = adapter("the rewarded video");
+    bool started = a && a->ShowRewardedAd();
+    if (a) a->RequestAndLoadRewardedAd();
+    // No video means no reward: the number the caller sets next is dropped at once.
+    if (!started) invoke("DropRewardNumber", 0);
+}
+
+void AdManager::ShowRewardedVideo(int rewardNumber) {
+    ShowRewarded();
+    rewardnum = rewardNumber;
+}
+
+void AdManager::DropRewardNumber() {
+    auto* a = GoogleAdMobController::_instance.get();
+    if (a && a->isShowingRewardedAd()) return;  // that video's number
+    notPaid("no rewarded video could start");
+}
+
+void AdManager::ShowBanner() {
+    if (auto* a = adapter("the banner")) a->RequestBannerAd();
+}
+
+void AdManager::HideBanner() {
+    if (auto* a = adapter("hiding the banner")) a->DestroyBannerAd();
+}
+
+const char* AdManager::rewardHandlerName(int number) {
+    switch (number) {
+        case 1: return "GameModeSelectionHandler.videomode2reward";
+        case 2: return "GameModeSelectionHandler.videomode3reward";
+        case 3: return "LvlSelectionHandler.videocoinreward";
+        case 4: return "UpgradePageHandler.videocoinreward";
+        case 5: return "MenuManager.videotruckreward";
+        case 6: return "RaceUI.video2xreward";
+        case 7: return "MenuPageHandler.videoclaimreward";
+        case 8: return "MenuPageHandler.Videocoinsclaim";
+        case 10: return "AdManager";
+        default: return "";
+    }
 }
 
 void AdManager::OnRewardedEarned() {
-    if (rewardnum == 6)
-        if (RaceUI* ui = RaceUI::instance.get()) ui->video2xreward();
-    if (RaceUI* ui = RaceUI::instance.get(); ui && ui->getnitrovideo) ui->nitrovideosuss();
+    const int number = rewardnum;
+    if (number == kWelcomeBackVideoReward) {
+        setShown(Welcomebackpoup, false);
+        StoreManager::AddCoins(kVideoCoins);
+        rewardnum = 0;
+        CallMenu();
+    } else if (number >= 1 && number <= 8) {
+        if (!RewardHandlers::pay(number))
+            eng::log::warning("AdManager: reward ", number, " earned but ", rewardHandlerName(number),
+                              " is not open; nothing paid");
+    } else if (number != 0) {
+        eng::log::warning("AdManager: reward number ", number, " is not used; nothing paid");
+    }
+    // A number is paid by its own video once; a later video never pays it again.
+    if (rewardnum == number) rewardnum = 0;
+    RewardHandlers::payNitro();
+}
+
+void AdManager::OnRewardedNotPaid() { notPaid("the rewarded video ended before its reward"); }
+
+void AdManager::notPaid(const char* why) {
+    const int number = rewardnum;
+    rewardnum = 0;
+    eng::log::info("AdManager: ", why, ": nothing paid", number ? " for reward " + std::to_string(number) : std::string());
+    if (videoStatusText) videoStatusText->text = "The video did not finish, so no coins were paid.";
+    rewardNotPaid.invoke(number);
+}
+
+// ---------------------------------------------------------------- launch bonuses
+
+void AdManager::callbonus() {
+    int count = eng::Store::getInt(kSessionCount, 0);
+    if (count == 1) setShown(Welcomepopup, true);
+    else if (count >= 2) setShown(Welcomebackpoup, true);
+}
+
+void AdManager::welcomeclaim() {
+    setShown(Welcomepopup, false);
+    StoreManager::AddCoins(kWelcomeCoins);
+    CallMenu();
+}
+
+void AdManager::welcomebackclaim() {
+    setShown(Welcomebackpoup, false);
+    StoreManager::AddCoins(kWelcomeBackCoins);
+    ShowInterstitial();
+    CallMenu();
+}
+
+void AdManager::welcomebackvideo() {
+    if (videoStatusText) videoStatusText->text.clear();
+    ShowRewarded();
+    rewardnum = kWelcomeBackVideoReward;
+}
+
+void AdManager::CallMenu() {
+    setShown(loadingimage, true);
+    if (menuRequested_) return;  // one trip to the menu, however many bonuses ask
+    menuRequested_ = true;
+    startSequence(LoadMenu());
+}
+
+eng::Sequence AdManager::LoadMenu() {
+    co_await eng::waitSeconds(kMenuDelaySeconds);
+    menuRequested_ = false;
+    eng::SceneManager::loadScene(kMenuBuildIndex);
+}
+
+// ---------------------------------------------------------------- store links
+
+void AdManager::RateUS() {
+    std::string id = PackageName;
+    if (id.empty()) {
+        id = eng::Application::identifier();
+        eng::log::error("AdManager on \"", name(), "\": PackageName is empty; rating opens the page of ", id);
+    }
+    eng::Url::open(AdsSettings::withId(AdsSettings::load().appDetailsAddress, id));
+    eng::Store::setInt(kRateClick, 1);
+}
+
+void AdManager::ShowMoregames() {
+    AdsSettings s = AdsSettings::load();
+    if (s.publisherId.empty()) {
+        eng::log::error("ads: store.publisherId is missing from config/ads.json; the publisher's page cannot open");
+        return;
+    }
+    eng::Url::open(AdsSettings::withId(s.developerPageAddress, s.publisherId));
 }

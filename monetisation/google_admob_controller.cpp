@@ -211,7 +211,7 @@ void GoogleAdMobController::subscribeRewarded(Advert& ad) {
         PrintStatus("Reward ad failed to show with error: " + e.message);
         OnAdFailedToShowEvent.invoke();
         retire(rewardedAd, showingRewarded_, id);
-        if (AdManager* m = AdManager::Instance()) m->OnRewardedNotPaid();
+        if (AdManager* m = AdManager::Get()) m->OnRewardedNotPaid();
     });
     ad.onAdClosed.add([this, id] {
         PrintStatus("Reward ad closed.");
@@ -219,7 +219,7 @@ void GoogleAdMobController::subscribeRewarded(Advert& ad) {
         bool paid = rewardedPaid_.erase(id) > 0;
         retire(rewardedAd, showingRewarded_, id);
         if (!paid)
-            if (AdManager* m = AdManager::Instance()) m->OnRewardedNotPaid();
+            if (AdManager* m = AdManager::Get()) m->OnRewardedNotPaid();
     });
     ad.onUserEarnedReward.add([this, id](const Reward& r) {
         if (!rewardedPaid_.insert(id).second) {
@@ -227,7 +227,7 @@ void GoogleAdMobController::subscribeRewarded(Advert& ad) {
             return;
         }
         PrintStatus("User earned Reward ad reward: " + amountText(r.amount));
-        if (AdManager* m = AdManager::Instance()) m->OnRewardedEarned();
+        if (AdManager* m = AdManager::Get()) m->OnRewardedEarned();
         else eng::log::error("GoogleAdMobController: a rewarded video paid but there is no AdManager; nothing paid");
         OnUserEarnedRewardEvent.invoke();
     });

@@ -6,6 +6,6 @@
 eng::Sequence LaunchSplash::CloseSplashscreen() {
     co_await eng::waitSeconds(seconds);
     if (splashimage) splashimage->setActive(false);
-    if (AdManager* ads = AdManager::Instance()) ads->callbonus();
+    if (AdManager* ads = AdManager::Get()) ads->callbonus();
     else eng::log::error("LaunchSplash on \"", name(), "\": no AdManager in the scene; no launch bonus is offered");
 }

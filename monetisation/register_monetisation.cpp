@@ -4,10 +4,12 @@
 #include "monetisation/ad_manager.h"
 #include "monetisation/google_admob_controller.h"
 #include "monetisation/launch_splash.h"
+#include "monetisation/race_rewards.h"
 
 void registerMonetisationComponents() {
     eng::registerComponent<AdManager>();
     eng::registerComponent<GoogleAdMobController>();
     eng::registerComponent<LaunchSplash>();
+    registerRaceRewards();
     eng::ads::addAdsAppHook();
 }

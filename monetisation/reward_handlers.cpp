@@ -19,6 +19,15 @@ struct Nitro {
     RewardHandlers::Handler pay;
 };
 
+std::map<int, std::function<RewardHandlers::Handler()>>& finders() {
+    static std::map<int, std::function<RewardHandlers::Handler()>> f;
+    return f;
+}
+std::function<bool()>& nitroFinder() {
+    static std::function<bool()> f;
+    return f;
+}
+
 std::map<int, Entry>& entries() {
     static std::map<int, Entry> e;
     return e;
@@ -44,13 +53,13 @@ void RewardHandlers::remove(int number, const eng::Component& page) {
 }
 
 bool RewardHandlers::pay(int number) {
-    auto it = entries().find(number);
-    if (it == entries().end()) return false;
-    if (!it->second.live()) {
-        entries().erase(it);
-        return false;
+    Handler h;  // a copy: the handler may re-register
+    if (auto it = entries().find(number); it != entries().end()) {
+        if (it->second.live()) h = it->second.pay;
+        else entries().erase(it);
     }
-    Handler h = it->second.pay;  // the handler may re-register
+    if (!h)
+        if (auto f = finders().find(number); f != finders().end() && f->second) h = f->second();
     if (h) h();
     return static_cast<bool>(h);
 }
@@ -66,13 +75,21 @@ void RewardHandlers::setNitroVideo(const eng::Component& hud, std::function<bool
 
 bool RewardHandlers::payNitro() {
     Nitro n = nitro();
-    if (!alive(n.hud) || !n.pending || !n.pay) return false;
+    if (!alive(n.hud) || !n.pending || !n.pay) {
+        auto f = nitroFinder();
+        return f && f();
+    }
     if (!n.pending()) return false;
     n.pay();
     return true;
 }
 
+void RewardHandlers::addFinder(int number, std::function<Handler()> find) { finders()[number] = std::move(find); }
+void RewardHandlers::setNitroFinder(std::function<bool()> payIfPending) { nitroFinder() = std::move(payIfPending); }
+
 void RewardHandlers::clear() {
     entries().clear();
     nitro() = {};
+    finders().clear();
+    nitroFinder() = {};
 }

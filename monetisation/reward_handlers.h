@@ -26,6 +26,12 @@ public:
     /// Grants the nitro when a live HUD has one pending; false otherwise.
     static bool payNitro();
 
-    /// Forgets every handler (tests).
+    /// For pages published as single instances: `find` gives the live page's handler for
+    /// `number` (empty when there is none). Asked only when no page registered `number`.
+    static void addFinder(int number, std::function<Handler()> find);
+    /// The same for the nitro video: pays it and returns true when one is pending.
+    static void setNitroFinder(std::function<bool()> payIfPending);
+
+    /// Forgets every handler and finder (tests).
     static void clear();
 };

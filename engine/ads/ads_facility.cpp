@@ -135,6 +135,13 @@ void AdsFacility::apply(const AdEventRecord& e) {
 void AdsFacility::track(const std::shared_ptr<Advert>& advert) { adverts_[advert->id()] = advert; }
 void AdsFacility::untrack(uint64_t id) { adverts_.erase(id); }
 
+size_t AdsFacility::liveAdverts() const {
+    size_t n = 0;
+    for (const auto& [id, weak] : adverts_)
+        if (auto a = weak.lock(); a && !a->isDestroyed()) ++n;
+    return n;
+}
+
 std::shared_ptr<Advert> AdsFacility::find(uint64_t id) const {
     auto it = adverts_.find(id);
     return it == adverts_.end() ? nullptr : it->second.lock();

@@ -46,6 +46,8 @@ public:
     void track(const std::shared_ptr<Advert>& advert);
     void untrack(uint64_t id);
     std::shared_ptr<Advert> find(uint64_t id) const;
+    /// Adverts created and not yet destroyed.
+    size_t liveAdverts() const;
     uint64_t nextId() { return ++lastId_; }
     RequestConfiguration requestConfiguration;
     bool iosPause = false;

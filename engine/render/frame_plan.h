@@ -58,6 +58,7 @@ struct ViewPlan {
     std::vector<LightData> lights;  // nearest first, at most kMaxLights
     std::vector<ParticleVertex> particleVertices;
     std::vector<ParticleBatch> particleBatches;
+    std::vector<ParticleVertex> blobVertices;  // blob shadow quads, 4 per quad, drawn in one call
     RadialBlurDef radialBlur;
 };
 
@@ -84,6 +85,9 @@ struct FramePlan {
     std::vector<ViewPlan> views;  // in draw order
     const CanvasRenderer* canvas = nullptr;
     uint32_t whiteTextureSlot = 0;  // drawn where a texture is missing
+    uint32_t blobTextureSlot = 0;   // soft round spot of the blob shadows (alpha)
+    float blobStrength = 0.6f;      // alpha at a blob's centre
+    bool skyDome = true;            // false: ClearMode::Sky clears to the sky's plain colour
 };
 
 }  // namespace eng::render

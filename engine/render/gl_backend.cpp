@@ -86,6 +86,7 @@ public:
     void releaseMesh(uint32_t slot) override;
     void uploadTexture(uint32_t slot, const TextureData& data, const TextureDef& def) override;
     void releaseTexture(uint32_t slot) override;
+    void setLinearFiltering(bool on) override;
     void drawFrame(const FramePlan& plan) override;
     void present() override { window_.swap(); }
     void finish() override { glFinish(); }
@@ -104,6 +105,8 @@ private:
     void setViewUniforms(const Program& p, const FramePlan& plan, const ViewPlan& v);
     void drawItems(const std::vector<DrawItem>& items);
     void drawParticles(const ViewPlan& v);
+    void drawBlobs(const FramePlan& plan, const ViewPlan& v);
+    void applyFilter(const TextureDef& def);
     void drawCanvas(const CanvasRenderer& c, int w, int h);
     void ensurePostTarget(int w, int h);
     void ensureScaleTarget(int w, int h);
@@ -115,6 +118,8 @@ private:
     std::string version_;
     std::vector<GpuMesh> meshes_;
     std::vector<GLuint> textures_;
+    std::vector<TextureDef> textureDefs_;
+    bool linearFiltering_ = true;
     Program litShadow_, lit_, unlit_, skyMesh_, depth_, sky_, canvas_, blur_;
     GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
     GLsizei skyIndexCount_ = 0;
@@ -332,22 +337,41 @@ void GlBackend::releaseMesh(uint32_t slot) {
 }
 
 void GlBackend::uploadTexture(uint32_t slot, const TextureData& d, const TextureDef& def) {
-    if (textures_.size() <= slot) textures_.resize(slot + 1, 0);
+    if (textures_.size() <= slot) {
+        textures_.resize(slot + 1, 0);
+        textureDefs_.resize(slot + 1);
+    }
     GLuint& t = textures_[slot];
     if (!t) glGenTextures(1, &t);
+    textureDefs_[slot] = def;
     glBindTexture(GL_TEXTURE_2D, t);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, d.width, d.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  d.pixels.data());
     GLint wrap = def.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, def.linear ? GL_LINEAR : GL_NEAREST);
-    GLint minf = def.linear ? GL_LINEAR : GL_NEAREST;
-    if (def.mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-        minf = def.linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    }
+    if (def.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    applyFilter(def);
+}
+
+// Filters of the bound texture. Soft round sprites (particles, blobs) are made unfiltered-
+// safe by their size; nearest sampling costs half of bilinear on a software rasteriser.
+void GlBackend::applyFilter(const TextureDef& def) {
+    bool linear = def.linear && linearFiltering_;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+    GLint minf = linear ? GL_LINEAR : GL_NEAREST;
+    if (def.mipmaps) minf = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minf);
+}
+
+void GlBackend::setLinearFiltering(bool on) {
+    if (on == linearFiltering_) return;
+    linearFiltering_ = on;
+    for (size_t i = 0; i < textures_.size(); ++i) {
+        if (!textures_[i] || !textureDefs_[i].linear) continue;
+        glBindTexture(GL_TEXTURE_2D, textures_[i]);
+        applyFilter(textureDefs_[i]);
+    }
 }
 
 void GlBackend::releaseTexture(uint32_t slot) {
@@ -634,6 +658,30 @@ void GlBackend::drawParticles(const ViewPlan& v) {
     }
 }
 
+void GlBackend::drawBlobs(const FramePlan& plan, const ViewPlan& v) {
+    if (v.blobVertices.empty()) return;
+    ensureQuadIndices(static_cast<uint32_t>(v.blobVertices.size() / 4));
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.blobVertices.size() * sizeof(ParticleVertex)),
+                 v.blobVertices.data(), GL_STREAM_DRAW);
+    const Program& p = unlit_;
+    glUseProgram(p.id);
+    Mat4 id = Mat4::identity();
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, id.data());
+    glUniform4f(p.texST, 1, 1, 0, 0);
+    glUniform3f(p.emission, 0, 0, 0);
+    glUniform4f(p.color, 1, 1, 1, std::clamp(plan.blobStrength, 0.0f, 1.0f));
+    bindTexture(plan.blobTextureSlot, 0);
+    glDisable(GL_CULL_FACE);
+    // Pulled towards the eye so the ground under a blob never wins the depth test.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(v.blobVertices.size() / 4 * 6),
+                   GL_UNSIGNED_INT, nullptr);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
 void GlBackend::drawView(const FramePlan& plan, const ViewPlan& v) {
     int x = static_cast<int>(std::lround(v.viewport.x * scale_));
     int w = static_cast<int>(std::lround(v.viewport.width * scale_));
@@ -664,6 +712,12 @@ void GlBackend::drawView(const FramePlan& plan, const ViewPlan& v) {
     if (v.clear == ClearMode::SolidColor) {
         glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1);
         clear |= GL_COLOR_BUFFER_BIT;
+    } else if (v.clear == ClearMode::Sky && !plan.skyDome) {
+        // A clear is nearly free where the dome is a full-screen pass: the colour a third of
+        // the way from the horizon to the top.
+        Color c = lerp(plan.sky.horizon, plan.sky.top, 0.35f);
+        glClearColor(c.r, c.g, c.b, 1);
+        clear |= GL_COLOR_BUFFER_BIT;
     }
     if (v.clear != ClearMode::Nothing) clear |= GL_DEPTH_BUFFER_BIT;
     if (clear) glClear(clear);
@@ -674,8 +728,7 @@ void GlBackend::drawView(const FramePlan& plan, const ViewPlan& v) {
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     for (const Program* p : {&litShadow_, &lit_, &unlit_, &skyMesh_}) setViewUniforms(*p, plan, v);
     drawItems(v.opaque);
-
-    if (v.clear == ClearMode::Sky) {
+    if (v.clear == ClearMode::Sky && plan.skyDome) {
         // Drawn after the opaque meshes so only uncovered pixels pay for it.
         glUseProgram(sky_.id);
         glUniformMatrix4fv(sky_.viewProj, 1, GL_FALSE, v.viewProjection.data());
@@ -693,6 +746,7 @@ void GlBackend::drawView(const FramePlan& plan, const ViewPlan& v) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    drawBlobs(plan, v);
     drawItems(v.blended);
     drawParticles(v);
     glDepthMask(GL_TRUE);

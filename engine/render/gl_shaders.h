@@ -7,7 +7,8 @@ namespace eng::render::shaders {
 
 // Mesh shaders light per vertex (sun, ambient, point and spot lights, fog) so that the
 // fragment stage is one texture read, one shadow tap and a fog mix: cheap enough for a
-// software rasteriser at 720p. Variants: LIT, SHADOW, FOG.
+// software rasteriser at 720p (without SHADOW: one texture read and a multiply-add).
+// Variants: LIT, SHADOW, FOG.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -21,6 +22,7 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uEye;
 uniform vec4 uFog;        // start, 1 / (end - start), on, -
+uniform vec3 uFogColor;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbSky;
@@ -34,9 +36,11 @@ uniform float uShadowStrength;
 uniform float uShadowBias;
 out vec2 vUv;
 out vec4 vBase;     // light that shadows do not block, times the surface colour; alpha
-out vec3 vSun;      // sunlight that shadows block, times the surface colour
+out vec3 vSun;      // SHADOW: sunlight that shadows block, times the surface colour; else fog
+#ifdef SHADOW
 out vec3 vShadow;   // shadow-map coordinate and depth
 out float vFog;
+#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vec4 albedo = aColor * uColor;
@@ -68,14 +72,20 @@ void main() {
     // Beyond the far side of the box nothing is shadowed; beyond its sides the lookup clamps
     // to the map's clear border.
     vShadow.z = min(vShadow.z, 1.0);
-#else
-    vShadow = vec3(0.0);
 #endif
+    float fog = 0.0;
+#ifdef FOG
+    fog = clamp((length(w.xyz - uEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+#endif
+#ifdef SHADOW
     vBase = vec4(base * albedo.rgb + uEmission, albedo.a);
     vSun = sun * albedo.rgb;
-    vFog = 0.0;
-#ifdef FOG
-    vFog = clamp((length(w.xyz - uEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+    vFog = fog;
+#else
+    // Without a shadow tap the whole light is known here, and so is the fog: the fragment
+    // stage is texel * vBase + vSun (the fog's share of the colour).
+    vBase = vec4(((base + sun) * albedo.rgb + uEmission) * (1.0 - fog), albedo.a);
+    vSun = uFogColor * fog;
 #endif
     gl_Position = uViewProj * w;
 }
@@ -88,17 +98,19 @@ uniform vec3 uFogColor;
 in vec2 vUv;
 in vec4 vBase;
 in vec3 vSun;
+#ifdef SHADOW
 in vec3 vShadow;
 in float vFog;
+#endif
 out vec4 oColor;
 void main() {
     vec4 t = texture(uTex, vUv);
 #ifdef SHADOW
     vec3 light = vBase.rgb + vSun * texture(uShadowMap, vShadow);
-#else
-    vec3 light = vBase.rgb + vSun;
-#endif
     oColor = vec4(mix(t.rgb * light, uFogColor, vFog), t.a * vBase.a);
+#else
+    oColor = vec4(t.rgb * vBase.rgb + vSun, t.a * vBase.a);
+#endif
 }
 )";
 

@@ -58,7 +58,35 @@ float maxScale(const Mat4& m) {
     return std::max(sx, std::max(sy, sz));
 }
 
+// Blob shadows go under shadow casters of this bounding radius (m) that stand at least
+// kBlobMinHeight tall: vehicles and crates, not their wheels, flat pieces or scenery chunks.
+constexpr float kBlobMinRadius = 1.0f, kBlobMaxRadius = 10.0f, kBlobMinHeight = 0.5f;
+constexpr float kBlobPull = 0.7f;  // m towards the eye, see addBlob
+
+// A soft-edged round spot in alpha, flat in the middle so a stretched blob reads as a shadow.
+TextureData blobSpot(int size) {
+    TextureData t = TextureData::solid(size, size, Color::white());
+    float r = size * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float dx = (x + 0.5f - r) / r, dy = (y + 0.5f - r) / r;
+            float e = std::clamp((1.0f - std::sqrt(dx * dx + dy * dy)) / 0.55f, 0.0f, 1.0f);
+            t.at(x, y).a = static_cast<uint8_t>(std::lround(e * e * (3 - 2 * e) * 255.0f));
+        }
+    return t;
+}
+
 }  // namespace
+
+const std::vector<QualityDef>& qualityLevels() {
+    static const std::vector<QualityDef> levels = {
+        {.name = "Low", .shadows = ShadowMode::Blob, .linearFiltering = false,
+         .particleFraction = 0.5f, .maxLocalLights = 4, .skyDome = false},
+        {.name = "Medium", .shadows = ShadowMode::Blob, .shadowMapSize = 1024},
+        {.name = "High", .shadows = ShadowMode::Map, .shadowMapSize = 2048},
+    };
+    return levels;
+}
 
 struct Renderer::Impl {
     HandlePool<MeshRecord, MeshTag> meshes;
@@ -69,6 +97,7 @@ struct Renderer::Impl {
     HandlePool<std::unique_ptr<ParticleSystem>, ParticlesTag> particles;
     MaterialRef missingMaterial;
     MaterialRef particleMaterial;
+    TextureId blob;
     std::set<std::pair<const Material*, std::string>> warnedShaders;
     std::set<uint32_t> warnedObjects;
     FramePlan plan;
@@ -105,10 +134,19 @@ Renderer::Renderer(std::unique_ptr<RenderBackend> backend)
     TextureId dot = createTexture(TextureData::softDot(32), {.repeat = false});
     impl_->particleMaterial =
         makeMaterial({.name = "Default-Particle", .shader = "Particle", .mainTexture = dot});
+    impl_->blob = createTexture(blobSpot(32), {.repeat = false});
+    setQualityLevel(static_cast<int>(qualityLevels().size()) - 1);
     canvas_.begin(width(), height());
 }
 
 Renderer::~Renderer() = default;
+
+void Renderer::setQualityLevel(int level, bool applyExpensiveChanges) {
+    const auto& levels = qualityLevels();
+    qualityLevel_ = std::clamp(level, 0, static_cast<int>(levels.size()) - 1);
+    quality_ = levels[static_cast<size_t>(qualityLevel_)];
+    if (applyExpensiveChanges) backend_->setLinearFiltering(quality_.linearFiltering);
+}
 
 bool Renderer::headless() const { return backend_->headless(); }
 int Renderer::width() const { return backend_->width(); }
@@ -281,11 +319,47 @@ void Renderer::simulate(float dt) {
 
 // ---- Frame ----
 
+namespace {
+// A quad under the object's bounds, lined up with its heading and a little larger than its
+// footprint, at the lower of the object's origin (a vehicle's is where its wheels touch the
+// ground) and the bottom of its bounds, moved away from the sun by where the sun would throw
+// the bounds' centre; corners top-left, top-right, bottom-right, bottom-left. The ground may
+// lie a little above that height, so each corner is pulled towards the eye along its line of
+// sight: the same pixels, nearer in depth.
+void addBlob(std::vector<ParticleVertex>& out, const Mat4& world, const Bounds& local,
+             Vec3 toSun, Vec3 eye) {
+    Vec3 e = local.extents();
+    Vec3 ax{world.m[0][0], 0, world.m[0][2]}, az{world.m[2][0], 0, world.m[2][2]};
+    float sy = Vec3{world.m[1][0], world.m[1][1], world.m[1][2]}.magnitude();
+    Vec3 c = world.transformPoint(local.center());
+    float ground = std::min(c.y - e.y * sy, world.m[3][1]);
+    float up = std::max(toSun.y, 0.35f);
+    c += Vec3{-toSun.x, 0, -toSun.z} * ((c.y - ground) / up);
+    c.y = ground;
+    Vec3 rx = ax * (e.x * 1.25f), fz = az * (e.z * 1.15f);
+    Color32 col = toColor32(Color::black());
+    auto corner = [&](Vec3 p, Vec2 uv) {
+        Vec3 d = eye - p;
+        float len = d.magnitude();
+        out.push_back({p + d * (std::min(kBlobPull, len * 0.5f) / std::max(len, 1e-3f)), uv, col});
+    };
+    corner(c - rx + fz, {0, 0});
+    corner(c + rx + fz, {1, 0});
+    corner(c + rx - fz, {1, 1});
+    corner(c - rx - fz, {0, 1});
+}
+}  // namespace
+
 void Renderer::render() {
     FramePlan& plan = impl_->plan;
     plan.width = width();
     plan.height = height();
-    plan.renderScale = renderScale_;
+    plan.renderScale = renderScale_ * quality_.renderScale;
+    plan.blobTextureSlot = impl_->blob.index;
+    plan.skyDome = quality_.skyDome;
+    plan.blobStrength = environment_.shadows.strength * 0.8f;
+    const bool blobs = quality_.shadows == ShadowMode::Blob;
+    const float particleFraction = std::clamp(quality_.particleFraction, 0.0f, 1.0f);
     plan.views.clear();
     plan.shadow.enabled = false;
     plan.shadow.casters.clear();
@@ -383,6 +457,10 @@ void Renderer::render() {
             if (!sphereVisible(planes, c, r)) return;
             ++st.visibleObjects;
             float depth = dot(c - cam->position, fwd);
+            if (blobs && sun && sun->shadows && o.castShadows && r >= kBlobMinRadius &&
+                r <= kBlobMaxRadius &&
+                mesh->bounds.extents().y * 2 * maxScale(o.transform) >= kBlobMinHeight)
+                addBlob(v.blobVertices, o.transform, mesh->bounds, plan.toSun, cam->position);
             for (int s = 0; s < static_cast<int>(mesh->subMeshes.size()); ++s) {
                 const SubMesh& sm = mesh->subMeshes[static_cast<size_t>(s)];
                 if (sm.indexCount == 0) continue;
@@ -415,7 +493,9 @@ void Renderer::render() {
         std::sort(v.lights.begin(), v.lights.end(), [&](const LightData& a, const LightData& b) {
             return (a.position - v.eye).sqrMagnitude() < (b.position - v.eye).sqrMagnitude();
         });
-        if (v.lights.size() > FramePlan::kMaxLights) v.lights.resize(FramePlan::kMaxLights);
+        size_t maxLights = static_cast<size_t>(
+            std::clamp(quality_.maxLocalLights, 0, FramePlan::kMaxLights));
+        if (v.lights.size() > maxLights) v.lights.resize(maxLights);
 
         // Particles: camera-facing quads, one batch per system.
         Vec3 right = cam->rotation * Vec3::right(), up = cam->rotation * Vec3::up();
@@ -427,7 +507,12 @@ void Renderer::render() {
             b.firstVertex = static_cast<uint32_t>(v.particleVertices.size());
             b.textureSlot = textureSlot(*m);
             b.tint = m->color;
+            float kept = 0;
             for (const Particle& p : ps->particles()) {
+                // At a fraction below 1, an even spread of the particles is drawn.
+                float before = kept;
+                kept += particleFraction;
+                if (std::floor(kept) == std::floor(before)) continue;
                 Vec3 wp = ps->worldPosition(p);
                 float h = p.size * 0.5f;
                 if (!sphereVisible(planes, wp, h)) continue;
@@ -445,17 +530,19 @@ void Renderer::render() {
 
         st.sceneDrawCalls += static_cast<int>(v.opaque.size() + v.blended.size());
         st.particleDrawCalls += static_cast<int>(v.particleBatches.size());
-        if (v.clear == ClearMode::Sky) ++st.postDrawCalls;
+        st.blobShadows += static_cast<int>(v.blobVertices.size() / 4);
+        if (!v.blobVertices.empty()) ++st.shadowDrawCalls;
+        if (v.clear == ClearMode::Sky && quality_.skyDome) ++st.postDrawCalls;
         if (v.radialBlur.enabled) ++st.postDrawCalls;
         plan.views.push_back(std::move(v));
     }
 
     // Shadow casters, culled against the light's box around the shadow camera's near view.
-    if (sun && sun->shadows && shadowCam) {
+    if (sun && sun->shadows && shadowCam && quality_.shadows == ShadowMode::Map) {
         const ShadowDef& sd = environment_.shadows;
         ShadowPlan& sp = plan.shadow;
         sp.enabled = true;
-        sp.mapSize = std::clamp(sd.mapSize, 256, 4096);
+        sp.mapSize = std::clamp(std::min(sd.mapSize, quality_.shadowMapSize), 256, 4096);
         sp.strength = sd.strength;
         sp.bias = sd.bias;
         float radius = std::max(1.0f, sd.distance * 0.5f);
@@ -501,7 +588,7 @@ void Renderer::render() {
         });
         std::sort(sp.casters.begin(), sp.casters.end(),
                   [](const DrawItem& a, const DrawItem& b) { return a.meshSlot < b.meshSlot; });
-        st.shadowDrawCalls = static_cast<int>(sp.casters.size());
+        st.shadowDrawCalls += static_cast<int>(sp.casters.size());
     }
 
     st.canvasDrawCalls = canvas_.drawCallCount();

@@ -117,6 +117,25 @@ struct EnvironmentDef {
     ShadowDef shadows;
 };
 
+enum class ShadowMode { Off, Blob, Map };  // Blob: a soft dark patch under small objects
+
+/// What a quality level turns on; levels go from the cheapest (0) to the richest.
+struct QualityDef {
+    std::string name = "High";
+    ShadowMode shadows = ShadowMode::Map;  // the sun's shadows (when the sun casts any)
+    int shadowMapSize = 1024;              // texels, ShadowMode::Map
+    bool linearFiltering = true;           // false: nearest texels (filtered textures only)
+    float renderScale = 1;                 // 3D views, see Renderer::setRenderScale
+    float particleFraction = 1;            // share of each system's particles drawn, 0..1
+    int maxLocalLights = 8;                // point and spot lights per view, nearest first
+    bool skyDome = true;                   // false: sky cameras clear to one sky colour
+};
+
+/// The built-in levels, cheapest first: "Low" (software GL and phone-class GPUs: blob
+/// shadows, nearest texels, half the particles, a plain sky), "Medium" (blob shadows,
+/// filtered textures, the sky gradient), "High" (shadow map).
+const std::vector<QualityDef>& qualityLevels();
+
 /// What one render() did.
 struct FrameStats {
     int drawCalls = 0;        // every draw: shadow, scene, sky, particles, effects and canvas
@@ -125,6 +144,7 @@ struct FrameStats {
     int particleDrawCalls = 0;
     int canvasDrawCalls = 0;
     int postDrawCalls = 0;    // sky and radial blur passes
+    int blobShadows = 0;      // blob shadow quads (one draw call per view that has any)
     long triangles = 0;
     int visibleObjects = 0;
     int particles = 0;
@@ -212,10 +232,19 @@ public:
     CanvasRenderer& canvas() { return canvas_; }
 
     /// Fraction (0.25..1) of the drawable size the 3D views are drawn at before being
-    /// stretched to fill it; the canvas always draws at full size. A quality setting: 1 on
-    /// capable devices, lower to trade sharpness for speed on slow or software GL.
+    /// stretched to fill it; the canvas always draws at full size. Multiplies the quality
+    /// level's own scale. The stretch is a full-screen copy, so on software GL it only pays
+    /// below about 0.6.
     void setRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.25f, 1.0f); }
     float renderScale() const { return renderScale_; }
+
+    // ---- Quality ----
+    /// Applies qualityLevels()[level] (clamped to the list) from the next frame on.
+    /// `applyExpensiveChanges` false leaves texture filtering as it is (every texture would
+    /// be touched) until a later call with true. A new renderer starts at the richest level.
+    void setQualityLevel(int level, bool applyExpensiveChanges = true);
+    int qualityLevel() const { return qualityLevel_; }
+    const QualityDef& quality() const { return quality_; }
 
     // ---- Frame ----
     /// Draws the frame, then begins a new canvas at the current drawable size.
@@ -243,6 +272,8 @@ private:
     FrameStats stats_;
     TextureId white_, checker_;
     float renderScale_ = 1;
+    int qualityLevel_ = 0;
+    QualityDef quality_;
 };
 
 }  // namespace eng::render

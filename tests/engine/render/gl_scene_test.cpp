@@ -110,5 +110,24 @@ TEST_F(GlSceneTest, BoxCastsAShadowOnLitGround) {
     EXPECT_EQ(r.stats().shadowDrawCalls, 0);
 }
 
+TEST_F(GlSceneTest, LowQualityBlobShadowAndPlainSky) {
+    Renderer& r = *gl.renderer;
+    r.setQualityLevel(0);
+    planeMat->shader = "Standard";
+    planeMat->mainTexture = {};
+    planeMat->color = {0.5f, 0.5f, 0.5f, 1};
+    r.light(sun)->rotation = Quat::lookRotation(Vec3{-0.6f, -1, -0.6f}.normalized());
+    // The blob lies under the box, moved towards the camera's left by the sun.
+    TextureData img = frame("low_blob");
+    Color32 dark = pixelAt(img, {-0.95f, 0, -0.85f}), bright = pixelAt(img, {2.5f, 0, -2.5f});
+    EXPECT_LT(dark.r + 20, bright.r) << "the blob must darken the ground beside the box";
+    EXPECT_EQ(r.stats().blobShadows, 1);
+    EXPECT_EQ(r.stats().shadowDrawCalls, 1);
+    // A plain sky: the top row is one colour, still bluer than red.
+    Color32 left = img.at(2, 2), right = img.at(kW - 3, 2);
+    EXPECT_LE(colourDistance(left, right), 1);
+    EXPECT_GT(left.b, left.r);
+}
+
 }  // namespace
 }  // namespace eng::render

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/core/scene_runtime.h"
 #include "platform/log.h"
 #include "platform/store.h"
@@ -10,6 +13,10 @@
 #include "race/data_loader.h"
 #include "race/race_report.h"
 #include "race/race_setup.h"
+#include "race/progress_tracker.h"
+#include "race/replay_manager.h"
+#include "race/statistics.h"
+#include "platform/resources.h"
 #include "vehicles/opponent_control.h"
 #include "support/engine_fixture.h"
 #include "support/race_game_setup.h"
@@ -94,6 +101,29 @@ TEST_F(TrackSetupTest, SavedDifficultyReachesEveryAiDriver) {
         EXPECT_EQ(d->difficulty, AiDifficulty::Meduim);
         EXPECT_FLOAT_EQ(d->accelerationSensitivity, 0.8f);
     }
+}
+
+TEST_F(TrackSetupTest, MainMenuBackgroundRaceHasTwoAiRacersFor500Laps) {
+    const auto tracks = test::trackScenes();
+    ASSERT_FALSE(tracks.empty());
+    std::ifstream in(eng::Resources::resolve("scenes/" + tracks.front() + ".scene.json"));
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_TRUE(loadScene(text.str(), "MainMenu"));
+    RaceManager* rm = race_setup::ensureRaceManager();
+    ASSERT_TRUE(rm);
+    ReplayManager* rp = rm->gameObject().addComponent<ReplayManager>();
+    frames(1, 1.0f / 50.0f);
+    EXPECT_EQ(rm->totalLaps, 500);
+    auto racers = eng::findObjectsOfType<Statistics>();
+    ASSERT_EQ(racers.size(), 2u);
+    for (Statistics* s : racers) EXPECT_FALSE(s->isPlayer());
+    EXPECT_FALSE(eng::findWithTag("Player"));
+    rm->startSequence(rm->Countdown(0));
+    frames(50 * 40, 1.0f / 50.0f);
+    EXPECT_TRUE(rm->raceStarted);
+    EXPECT_FALSE(rp->isRecording) << "the background race is never recorded";
+    for (Statistics* s : racers) EXPECT_GT(s->getComponent<ProgressTracker>()->progressDistance, 200) << s->name();
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, TrackRaceTest, ::testing::ValuesIn(trackCases()), caseName);

@@ -213,6 +213,12 @@ SqliteStore::Attempt SqliteStore::attempt(Access access) {
         problem_ = "integrity check: " + check;
         return Attempt::Damaged;
     }
+    // Only now has SQLite read the header: a file stamped with a newer format than this
+    // SQLite writes opens read-only although the file itself could be written.
+    if (readWrite && sqlite3_db_readonly(db_, "main") == 1) {
+        problem_ = "the file's format can be read but not written by this version";
+        return Attempt::CannotWrite;
+    }
 
     long long appId = 0, tables = 0, valueTables = 0;
     if ((rc = queryInt(db_, "PRAGMA application_id", appId)) != SQLITE_OK ||

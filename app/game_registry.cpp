@@ -17,6 +17,7 @@
 #include "race/register_race.h"
 #include "race/track/track_components.h"
 #include "monetisation/register_monetisation.h"
+#include "tools/store_crash/save_writer.h"
 #include "vehicles/player_registry.h"
 #include "vehicles/vehicles_registry.h"
 
@@ -50,6 +51,7 @@ void addGameOptions(CLI::App& cli) {
     cli.add_option("--laps", c.laps, "Race report: laps")->check(CLI::Range(1, 1000));
     cli.add_option("--difficulty", c.difficulty, "Race report: AI difficulty (Easy, Meduim, Hard, Custom)");
     cli.add_option("--time-limit", c.timeLimit, "Race report: game seconds after which the race is called off");
+    addSaveWriterOptions(cli);  // hidden debug flags of the crash test
 }
 
 void registerGame(const eng::AppConfig&) {
@@ -66,6 +68,7 @@ void registerGame(const eng::AppConfig&) {
     registerPlayerVehicleComponents();
     race::registerTrackComponents();
     registerMonetisationComponents();
+    addSaveWriterHook();
     auto& c = raceCli();
     if (c.requested || !c.raceType.empty() || c.opponents >= 0 || c.laps >= 0 || !c.difficulty.empty()) {
         RaceReportOptions o;

@@ -112,11 +112,11 @@ def dashboard():
     touch = {"id": "touchpanel", "name": "TouchPanel", "components": [rect("stretch", [0.5, 0.5], [0, 0], [0, 0])],
              "children": [
                  pedal("GasPedal", "bottom-right", [1, 0], [-34, 34], [150, 200], [0.12, 0.62, 0.25, 0.72], "f062",
-                       "GAS", call("CarAccelForward", 1), call("CarAccelForward", 0)),
+                       "GAS", call("CarAccelForward", 1.0), call("CarAccelForward", 0.0)),
                  pedal("NitroButton", "bottom-right", [1, 0], [-200, 34], [130, 130], [0.1, 0.45, 0.9, 0.72], "bolt",
                        "NITRO", call("CarShift", True), call("CarShift", False)),
                  pedal("BrakePedal", "bottom-left", [0, 0], [34, 34], [150, 200], [0.75, 0.14, 0.12, 0.72], "f063",
-                       "BRAKE", call("CarAccelBack", -1), call("CarAccelBack", 0)),
+                       "BRAKE", call("CarAccelBack", -1.0), call("CarAccelBack", 0.0)),
                  pedal("DriftButton", "bottom-left", [0, 0], [200, 34], [130, 130], [0.9, 0.55, 0.08, 0.72], "refresh",
                        "DRIFT", call("CarHandBrake", True), call("CarHandBrake", False)),
                  click("CameraButton", "top-right", [1, 1], [-30, -110], [84, 84], "video-camera", "CameraSwitch"),

@@ -21,6 +21,7 @@ public:
     std::string script;  // the lines written so far
     bool driftEnabled = false;
     bool trace = false;
+    float maxDriftSlip = 0;  // largest sideways slip (rad) seen on the handbrake
 
     void poll(eng::input::InputSystem& sink, float dt) override {
         clock_ += dt;
@@ -46,12 +47,24 @@ public:
         const float bend = bendAt(*route, dist_ + 4.0f, 25.0f);
         float throttle = mps > vmax + 2.5f ? -1.0f : mps > vmax ? 0.0f : 1.0f;
         if (mps < 3) throttle = 1.0f;
-        const bool drift = driftEnabled && bend > 50 && mps > 15 && std::fabs(angle) > 6;
-        const bool nitro = vmax > mps + 8 && bend < 8 && mps > 27 && v->PowerShiftValue > 5;
+        // A drift is held for a while: the tyres need a second on the handbrake to let go.
+        if (driftEnabled && driftLeft_ <= 0 && clock_ > driftAgainAt_ && bend > 18 && mps > 20 && std::fabs(angle) > 4) {
+            driftLeft_ = 1.2;
+            driftAgainAt_ = clock_ + 3.0;
+        }
+        driftLeft_ -= dt;
+        const bool drift = driftLeft_ > 0;
+        if (drift && throttle < 0) throttle = 0;
+        const bool nitro = vmax > mps + 4 && bend < 10 && mps > 24 && v->PowerShiftValue > 5;
         if (trace && ++frame_ % 10 == 0)
             std::printf("%s d=%.0f v=%.1f vmax=%.1f bend=%.0f angle=%.1f thr=%.0f steer=%.2f\n", at, dist_, mps, vmax, bend, angle, throttle, v->steer);
         send(sink, at, "tilt", tilt_, std::clamp(angle / 10.0f, -1.0f, 1.0f), 3);
         send(sink, at, "axis Vertical", throttle_, throttle, 2);
+        if (drift_ > 0)
+            for (const WheelComponent& w : v->wheels) {
+                eng::WheelHit hit;
+                if (w.collider->getGroundHit(hit)) maxDriftSlip = std::max(maxDriftSlip, std::fabs(hit.sidewaysSlip));
+            }
         send(sink, at, "axis Jump", drift_, drift ? 1.0f : 0.0f, 1);
         if (nitro != nitro_) {
             nitro_ = nitro;
@@ -91,6 +104,7 @@ private:
     float tilt_ = 0, throttle_ = 0, drift_ = 0;
     bool nitro_ = false;
     long frame_ = 0;
+    double driftLeft_ = 0, driftAgainAt_ = 0;
 };
 
 }  // namespace test

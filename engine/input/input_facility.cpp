@@ -16,6 +16,7 @@ struct Facility {
     std::unique_ptr<InputSystem> system;
     SdlInputBackend* devices = nullptr;  // owned by `system` when in use
     InputFrameSystem frame;
+    bool windowFeeds = false;
 };
 
 Facility& facility() {
@@ -57,6 +58,7 @@ void addInputAppHook() {
                            if (!ok) return false;
                            Facility& f = facility();
                            f.devices = dynamic_cast<SdlInputBackend*>(backend.get());
+                           if (f.devices) f.devices->setPumpEvents(!f.windowFeeds);
                            f.system = std::make_unique<InputSystem>(std::move(backend));
                            f.system->setScreenSize({static_cast<float>(cfg.width), static_cast<float>(cfg.height)});
                            InputSystem::setCurrent(f.system.get());
@@ -72,8 +74,9 @@ void addInputAppHook() {
                            f.system.reset();
                        },
                    .pump = [] {
-                       // No other loop takes SDL's quit request: with the devices open, this one does.
-                       if (!facility().devices) return true;
+                       // Unless a window loop drains the queue, no other loop takes SDL's quit
+                       // request: with the devices open, this one does.
+                       if (!facility().devices || facility().windowFeeds) return true;
                        SDL_PumpEvents();
                        SDL_Event e;
                        return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) <= 0;
@@ -82,6 +85,12 @@ void addInputAppHook() {
 
 void feedSdlEvent(const SDL_Event& e) {
     if (SdlInputBackend* d = facility().devices) d->handleEvent(e);
+}
+
+void setWindowFeedsEvents(bool on) {
+    Facility& f = facility();
+    f.windowFeeds = on;
+    if (f.devices) f.devices->setPumpEvents(!on);
 }
 
 }  // namespace eng::input

@@ -6,10 +6,10 @@
 //   headless         nothing (every query reads neutral)
 // The screen is cfg.width x cfg.height until a window reports its size.
 //
-// SDL events: the device backend takes the input events off SDL's queue itself and leaves
-// the window events to the window's owner; the hook's pump takes SDL's quit request (window
-// closed) and ends the run. A window loop that drains the whole queue instead hands every
-// event to feedSdlEvent().
+// SDL events: by default the device backend takes the input events off SDL's queue itself
+// and the hook's pump takes SDL's quit request (window closed) and ends the run. Once a window
+// loop drains the whole queue (setWindowFeedsEvents(true), the render hook's pump), neither
+// touches the queue and the loop hands every event to feedSdlEvent().
 
 #include <memory>
 
@@ -38,5 +38,9 @@ void addInputAppHook();
 
 /// Hands one SDL event to the device backend; ignored when the devices are not in use.
 void feedSdlEvent(const SDL_Event& e);
+
+/// true: a window loop drains SDL's queue and feeds the events (see the header comment);
+/// holds for devices opened before or after the call.
+void setWindowFeedsEvents(bool on);
 
 }  // namespace eng::input

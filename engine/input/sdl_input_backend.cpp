@@ -87,6 +87,19 @@ void SdlInputBackend::poll(InputSystem& sink, float) {
         while ((n = SDL_PeepEvents(batch, 64, SDL_GETEVENT, SDL_SENSORUPDATE, SDL_SENSORUPDATE)) > 0)
             for (int i = 0; i < n; ++i) queued_.push_back(batch[i]);
     }
+    // Without a window of its own the backend follows the window whose GL context is current.
+    // The size comes first so this poll's positions use it.
+    SDL_Window* win = window_ ? window_ : SDL_GL_GetCurrentWindow();
+    if (win) {
+        int w = 0, h = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(win, &w, &h);
+        SDL_GL_GetDrawableSize(win, &pw, &ph);
+        if (pw <= 0 || ph <= 0) pw = w, ph = h;  // no GL drawable: window units are pixels
+        if (w > 0 && h > 0) {
+            pixelScale_ = static_cast<float>(pw) / static_cast<float>(w);
+            sink.setScreenSize({static_cast<float>(pw), static_cast<float>(ph)});
+        }
+    }
     for (const auto& e : queued_) apply(sink, e);
     queued_.clear();
     if (accel_) {
@@ -94,19 +107,12 @@ void SdlInputBackend::poll(InputSystem& sink, float) {
         if (SDL_SensorGetData(accel_, d, 3) == 0)
             sink.tilt({d[0] / kStandardGravity, d[1] / kStandardGravity, d[2] / kStandardGravity});
     }
-    // Without a window of its own the backend follows the window whose GL context is current.
-    SDL_Window* win = window_ ? window_ : SDL_GL_GetCurrentWindow();
-    if (win) {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(win, &w, &h);
-        if (w > 0 && h > 0) sink.setScreenSize({static_cast<float>(w), static_cast<float>(h)});
-    }
 }
 
 Vec2 SdlInputBackend::toScreen(InputSystem& sink, float x, float y, bool normalised) const {
     Vec2 size = sink.screenSize();
     if (normalised) return {x * size.x, (1.0f - y) * size.y};
-    return {x, size.y - y};
+    return {x * pixelScale_, size.y - y * pixelScale_};
 }
 
 void SdlInputBackend::apply(InputSystem& sink, const SDL_Event& e) {

@@ -21,7 +21,8 @@ class SdlInputBackend : public InputBackend {
 public:
     /// `window` converts positions (y is flipped to bottom-left origin); may be null, then
     /// the window of the current GL context gives the screen size, or failing that the input
-    /// system's screen size is kept.
+    /// system's screen size is kept. The screen is the drawable in pixels, as the UI draws it:
+    /// on a high-DPI screen mouse positions (in window units) are scaled up to match.
     explicit SdlInputBackend(SDL_Window* window = nullptr, bool pumpEvents = true);
     ~SdlInputBackend() override;
     SdlInputBackend(const SdlInputBackend&) = delete;
@@ -30,6 +31,8 @@ public:
     void poll(InputSystem& sink, float dt) override;
     /// Queues one SDL event for the next poll (non-input events are ignored).
     void handleEvent(const SDL_Event& e);
+    /// false: poll() leaves SDL's queue alone and only applies what handleEvent() queued.
+    void setPumpEvents(bool on) { pump_ = on; }
 
     /// SDL scancode to our key, None when we have no name for it.
     static Key keyFromScancode(SDL_Scancode sc);
@@ -42,6 +45,7 @@ private:
 
     SDL_Window* window_;
     bool pump_;
+    float pixelScale_ = 1;  // drawable pixels per window unit
     bool ok_ = false;
     std::vector<SDL_Event> queued_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;

@@ -6,6 +6,7 @@
 
 #include "engine/app/app_hooks.h"
 #include "engine/core/world.h"
+#include "engine/input/input_facility.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/time.h"
@@ -49,12 +50,19 @@ void RenderSystem::attach(std::unique_ptr<Window> window, std::unique_ptr<Render
     detach();
     window_ = std::move(window);
     renderer_ = std::move(renderer);
+    if (window_) input::setWindowFeedsEvents(true);
 }
 
 void RenderSystem::detach() {
+    if (window_) input::setWindowFeedsEvents(false);
     state_ = std::make_unique<State>();
     renderer_.reset();
     window_.reset();
+}
+
+bool RenderSystem::pumpEvents() {
+    if (!window_) return true;
+    return events_.pump(window_.get(), renderer_.get(), [](const SDL_Event& e) { input::feedSdlEvent(e); });
 }
 
 void RenderSystem::requestScreenshot(std::string path, long atFrame) {
@@ -300,7 +308,7 @@ void addRenderAppHook() {
                        return true;
                    },
                    .shutdown = [] { RenderSystem::get().detach(); },
-                   .pump = nullptr});
+                   .pump = [] { return RenderSystem::get().pumpEvents(); }});
 }
 
 }  // namespace eng::render

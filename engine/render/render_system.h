@@ -9,6 +9,7 @@
 #include "engine/core/system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/render/window_events.h"
 
 namespace eng {
 struct AppConfig;
@@ -34,6 +35,8 @@ public:
     /// False in headless runs that show nothing: only particle systems are kept up (their
     /// state is part of the game), meshes, cameras and lights are not synced or drawn.
     void setDrawScene(bool on) { drawScene_ = on; }
+    /// The window's event pump (see window_events.h), feeding input; true without a window.
+    bool pumpEvents();
 
     struct State;
 
@@ -46,10 +49,12 @@ private:
     std::unique_ptr<State> state_;
     std::string screenshot_;
     long screenshotFrame_ = -1;
+    WindowEvents events_;
 };
 
 /// Adds the "render" app hook: opens the window (or, headless, an offscreen GL context when a
-/// screenshot is asked for, else the headless renderer) and registers the system.
+/// screenshot is asked for, else the headless renderer) and registers the system. With a
+/// window its pump drains SDL's events and feeds the input layer.
 void addRenderAppHook();
 
 /// The camera settings of a camera component (used for look-ups outside the frame).

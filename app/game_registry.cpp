@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "race/race_report.h"
 #include "race/register_race.h"
+#include "race/register_race_hud.h"
 #include "race/track/track_components.h"
 #include "monetisation/register_monetisation.h"
 #include "tools/store_crash/save_writer.h"
@@ -64,6 +65,7 @@ void registerGame(const eng::AppConfig&) {
     eng::audio::addAudioAppHook();
     registerGameAudioComponents();
     registerRaceComponents();
+    registerRaceHudComponents();
     registerVehicleComponents();
     registerPlayerVehicleComponents();
     race::registerTrackComponents();

@@ -310,7 +310,7 @@ eng::Sequence RaceManager::Countdown(float) {
             if (currentCountdownTime >= 1) {
                 if (ui) {
                     ui->FadeCountdown();
-                    if (eng::GameObject* label = ui->racingUI.countdown.get()) {
+                    if (eng::Text* label = ui->racingUI.countdown.get()) {
                         if (currentCountdownTime == 3 || currentCountdownTime == 1) label->transform().setLocalPosition({0, 0, 0});
                         else if (currentCountdownTime == 2) label->transform().setLocalPosition({300, 0, 0});
                     }

@@ -83,7 +83,7 @@ TEST_F(RaceManagerTest, CountdownTimeline) {
 TEST_F(RaceManagerTest, CountdownLabelMovesForTheMiddleNumber) {
     ASSERT_TRUE(loadTrack({}));
     eng::GameObject* label = eng::createObject("countdown");
-    ui()->racingUI.countdown = label;
+    ui()->racingUI.countdown = label->addComponent<eng::Text>();
     ui()->StartCountDown(0);
     runUntil([&] { return ui()->racingUI.countdownText == "3"; }, 5);
     EXPECT_EQ(label->transform().localPosition(), (eng::Vec3{0, 0, 0}));
@@ -295,8 +295,8 @@ TEST_F(RaceManagerTest, KnockOutTextsFollowTheRaceType) {
         frames(1);
         EXPECT_TRUE(p->knockedOut);
         EXPECT_EQ(rm()->_raceState, RaceState::KnockedOut);
-        EXPECT_EQ(ui()->failTitle, c.title) << c.type;
-        EXPECT_EQ(ui()->failReason, c.reason) << c.type;
+        EXPECT_EQ(ui()->failTitleText, c.title) << c.type;
+        EXPECT_EQ(ui()->failReasonText, c.reason) << c.type;
         EXPECT_EQ(ui()->lastRaceInfo(), c.info) << c.type;
         EXPECT_FALSE(p->getComponent<PlayerControl>()->enabled()) << "the AI drives a knocked-out player";
         const int ignore = eng::Layers::nameToLayer("IgnoreCollision");
@@ -329,7 +329,7 @@ TEST_F(RaceManagerTest, EliminationEveryThirtySecondsUntilThePlayerIsAlone) {
     EXPECT_FALSE(player()->knockedOut);
     EXPECT_TRUE(rm()->raceCompleted);
     EXPECT_TRUE(VehicleCamera::raceCompleted);
-    EXPECT_EQ(ui()->racingUI.finishedText, "RACE COMPLETED");
+    EXPECT_EQ(ui()->finishedWord, "RACE COMPLETED");
     runUntil([&] { return rm()->_raceState == RaceState::Complete; }, 3);
     EXPECT_EQ(rm()->_raceState, RaceState::Complete);
 }

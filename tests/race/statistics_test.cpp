@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(runUntil([&] { return rm()->raceStarted; }, 10));
     }
     bool sawInfo(const std::string& text) {
-        for (const auto& l : ui()->raceInfos)
+        for (const auto& l : ui()->infoLog)
             if (l.text == text) return true;
         return false;
     }
@@ -121,7 +121,7 @@ TEST_F(StatisticsTest, CheckpointTimerRunningOutKnocksOut) {
     startRace();
     Statistics* p = player();
     ASSERT_TRUE(runUntil([&] { return p->knockedOut; }, 11));
-    EXPECT_EQ(ui()->failTitle, "TIMED OUT");
+    EXPECT_EQ(ui()->failTitleText, "TIMED OUT");
     EXPECT_EQ(p->currentLapTime, "00:00:00") << "the time text never goes negative";
     ASSERT_TRUE(runUntil([&] { return anAi()->knockedOut; }, 11));
     frames(60);
@@ -141,12 +141,12 @@ TEST_F(StatisticsTest, BestTimeIsSavedOnlyWhenStrictlyLower) {
         p->passedAllNodes = true;
         p->triggerEntered(finishLine());
     };
-    ui()->raceInfos.clear();
+    ui()->infoLog.clear();
     lap(40);
     EXPECT_FLOAT_EQ(eng::Store::getFloat("BestTimeFloatCircuit3", 0), 40);
     EXPECT_EQ(eng::Store::getString("BestTimeCircuit3"), "00:40:00");
     EXPECT_TRUE(sawInfo("New best time!"));
-    ui()->raceInfos.clear();
+    ui()->infoLog.clear();
     lap(40);
     EXPECT_FALSE(sawInfo("New best time!")) << "an equal lap is no new best";
     lap(35.5f);

@@ -1,0 +1,5 @@
+#pragma once
+
+/// Makes the race HUD and its pages and panels (help panel, level complete and level fail
+/// pages) known to scene files.
+void registerRaceHudComponents();

@@ -102,7 +102,7 @@ void HouseAdvert::build() {
     image(uiObject("Truck", card, {.position = {0, 90}, .size = {150, 150}}), "icon:truck", gold);
     text(uiObject("Title", card, {.position = {0, -20}, .size = {700, 80}}), def_.title, 64, white, true);
     text(uiObject("Tagline", card, {.position = {0, -85}, .size = {700, 40}}), def_.tagline, 28, dim);
-    text(uiObject("Label", card, {.anchors = "top-left", .pivot = {0, 1}, .position = {18, -14}, .size = {200, 28}}),
+    text(uiObject("Label", card, {.anchors = "top-left", .pivot = {0, 1}, .position = {18, -14}, .size = {320, 28}}),
          rewarded() ? "REWARDED ADVERT" : "ADVERT", 18, dim, true, TextAnchor::UpperLeft);
 
     GameObject* bar = uiObject("Progress", card, {.anchors = "bottom", .pivot = {0.5f, 0}, .position = {0, 28}, .size = {680, 14}});

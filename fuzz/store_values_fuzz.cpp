@@ -4,6 +4,7 @@
 // a read with another type or of an absent key gives the caller's default, and the file store
 // reopened gives back exactly what it held before it was closed.
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <bit>
@@ -33,6 +34,12 @@ const fs::path& workDir() {
     // Never destroyed: the exit handler below still needs it.
     static const fs::path& dir = *new fs::path([] {
         eng::log::setLevel(eng::log::Level::Off);
+        // Runs are short and many: SQLite's page cache and lookaside from fixed buffers save
+        // most of the allocations (and the sanitizer's bookkeeping of each) per open.
+        static char pages[128 * (4096 + 512)];
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, pages, 4096 + 512, 128);
+        sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 512, 512);
         fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         fs::path d = base / ("truckrace-fuzz-store-" + std::to_string(::getpid()));
         fs::create_directories(d);

@@ -85,7 +85,7 @@ def dashboard():
             "children": [{"name": "Mark", "components": [
                 rect("top", [0.5, 1], [0, 0], [4 if k % 2 else 6, 16 if k % 2 else 24]),
                 image("", [1, 0.25, 0.2, 1] if red else [1, 1, 1, 0.9], raycastTarget=False)]}]})
-    gauges = {"name": "Gauges", "components": [rect("bottom", [0.5, 0], [0, 14], [300, 300])], "children": [
+    gauges = {"name": "Gauges", "scale": [0.85, 0.85, 1], "components": [rect("bottom", [0.5, 0], [0, 4], [300, 300])], "children": [
         {"name": "DialShadow", "components": [rect("center", [0.5, 0.5], [0, 0], [262, 262]),
                                               image("ui:circle", [0, 0, 0, 0.45], raycastTarget=False)]},
         {"name": "Dial", "components": [rect("center", [0.5, 0.5], [0, 0], [246, 246]),
@@ -136,7 +136,7 @@ def camera(oid, name, extra, fov=60, pos=(0, 0, 0)):
 
 def rig():
     player_cam = camera("playercam", "PlayerCamera", [
-        {"type": "VehicleCamera", "distance": 10.5, "height": 2.6, "Angle": 10, "smooth": 0.3,
+        {"type": "VehicleCamera", "distance": 11, "height": 1.3, "Angle": 15, "smooth": 0.3,
          "CarUI": {"tachometerNeedle": {"ref": "needle"}, "barShiftGUI": {"ref": "nitrobar"},
                    "speedText": {"ref": "speed"}, "GearText": {"ref": "gear"}},
          "CameraBlurEffect": {"ref": "playercam"}},

@@ -75,7 +75,7 @@ def particles(oid, name, pos, rot, extra):
 
 def light(oid, name, pos, rgb):
     return {"id": oid, "name": name, "position": pos, "components": [
-        {"type": "Light", "kind": "Point", "color": rgb + [1], "intensity": 0, "range": 5}]}
+        {"type": "Light", "kind": "Point", "color": rgb + [1], "intensity": 0, "range": 2.2}]}
 
 
 def truck(spec):
@@ -145,7 +145,7 @@ def truck(spec):
                    "startColor": [1.0, 0.8, 0.3, 1.0]}),
         {"id": "view1", "name": "BonnetView", "position": [0, cab_top + 0.5, half_len - 0.4],
          "components": [{"type": "ChildCameraPosition", "mode": "Fixed"}]},
-        {"id": "view2", "name": "HighView", "position": [0, cab_top + 4.0, -half_len - 9.0], "rotation": [20, 0, 0],
+        {"id": "view2", "name": "HighView", "position": [0, cab_top + 7.0, -half_len - 13.0], "rotation": [24, 0, 0],
          "components": [{"type": "ChildCameraPosition", "mode": "Fixed"}]},
     ]
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <map>
 
 #include "engine/physics/world_impl.h"
 #include "platform/log.h"
@@ -34,6 +35,48 @@ uint32_t allocate(std::vector<Rec>& recs, std::vector<uint32_t>& freeList) {
 
 bool finite(float v) { return std::isfinite(v); }
 
+// A static mesh with more triangles than this is split by the grid cell (object frame x and
+// z) its triangles' centres fall in, the cell sized for about kPieceTriangles per piece if the
+// triangles were spread evenly. A wheel probe then walks a small tree near the wheel instead of
+// the whole track's, while Bullet's per-object work each step stays small.
+constexpr size_t kPieceMinTriangles = 512;
+constexpr float kPieceTriangles = 256;
+constexpr float kPieceMinCell = 16.0f;  // m
+
+// The mesh's triangles, cell by cell in a fixed order; empty when it stays whole.
+std::vector<std::vector<uint32_t>> meshPieces(const TriangleMesh& m) {
+    const size_t count = m.triangleCount();
+    if (count <= kPieceMinTriangles) return {};
+    Vec3 lo = m.vertices.front(), hi = lo;
+    for (Vec3 v : m.vertices) {
+        lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+        hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+    }
+    const float area = std::max(hi.x - lo.x, 1.0f) * std::max(hi.z - lo.z, 1.0f);
+    const float cell = std::max(std::sqrt(area * kPieceTriangles / float(count)), kPieceMinCell);
+    std::map<std::pair<int, int>, std::vector<uint32_t>> cells;
+    for (size_t t = 0; t < count; ++t) {
+        const uint32_t* tri = &m.indices[3 * t];
+        Vec3 centre = (m.vertices[tri[0]] + m.vertices[tri[1]] + m.vertices[tri[2]]) / 3.0f;
+        std::pair<int, int> key{int(std::floor((centre.x - lo.x) / cell)), int(std::floor((centre.z - lo.z) / cell))};
+        cells[key].insert(cells[key].end(), tri, tri + 3);
+    }
+    std::vector<std::vector<uint32_t>> out;
+    if (cells.size() < 2) return out;
+    out.reserve(cells.size());
+    for (auto& [key, indices] : cells) out.push_back(std::move(indices));
+    return out;
+}
+
+// Bullet reads the vertices in place; `indices` must outlive the result.
+std::unique_ptr<btTriangleIndexVertexArray> meshArrays(const TriangleMesh& m, const std::vector<uint32_t>& indices) {
+    static_assert(sizeof(Vec3) == 3 * sizeof(btScalar), "mesh vertices are read in place");
+    return std::make_unique<btTriangleIndexVertexArray>(
+        int(indices.size() / 3), reinterpret_cast<int*>(const_cast<uint32_t*>(indices.data())),
+        int(3 * sizeof(uint32_t)), int(m.vertices.size()), const_cast<btScalar*>(&m.vertices[0].x),
+        int(sizeof(Vec3)));
+}
+
 float shapeVolume(const Shape& s) {
     if (auto* b = std::get_if<BoxShape>(&s)) return 8 * b->halfExtents.x * b->halfExtents.y * b->halfExtents.z;
     if (auto* sp = std::get_if<SphereShape>(&s)) return 4.18879f * sp->radius * sp->radius * sp->radius;
@@ -62,7 +105,7 @@ PhysicsWorld::Impl::Impl(const WorldDef& d, LayerTable table) : def(d), layers(s
 
 PhysicsWorld::Impl::~Impl() {
     for (auto& c : colliders)
-        if (c.alive && c.object) world->removeCollisionObject(c.object.get());
+        if (c.alive) forEachObject(c, [&](btCollisionObject& o) { world->removeCollisionObject(&o); });
     for (auto& b : bodies)
         if (b.alive && b.rb) world->removeRigidBody(b.rb.get());
 }
@@ -282,12 +325,13 @@ btCollisionShape* PhysicsWorld::Impl::makeShape(ColliderRec& c, const Shape& sha
                 return hull(s.mesh->vertices);
             }
             c.mesh = s.mesh;
-            static_assert(sizeof(Vec3) == 3 * sizeof(btScalar), "mesh vertices are read in place");
-            c.meshArrays = std::make_unique<btTriangleIndexVertexArray>(
-                int(s.mesh->triangleCount()),
-                reinterpret_cast<int*>(const_cast<uint32_t*>(s.mesh->indices.data())),
-                int(3 * sizeof(uint32_t)), int(s.mesh->vertices.size()),
-                const_cast<btScalar*>(&s.mesh->vertices[0].x), int(sizeof(Vec3)));
+            c.pieceIndices = meshPieces(*s.mesh);
+            c.meshArrays = meshArrays(*s.mesh, c.pieceIndices.empty() ? s.mesh->indices : c.pieceIndices.front());
+            for (size_t k = 1; k < c.pieceIndices.size(); ++k) {
+                ColliderRec::MeshPiece& piece = c.morePieces.emplace_back();
+                piece.arrays = meshArrays(*s.mesh, c.pieceIndices[k]);
+                piece.shape = std::make_unique<btBvhTriangleMeshShape>(piece.arrays.get(), true, true);
+            }
             return new btBvhTriangleMeshShape(c.meshArrays.get(), true, true);
         }
         btCollisionShape* operator()(const TerrainShape& s) {
@@ -705,25 +749,31 @@ ColliderId PhysicsWorld::createCollider(const ColliderDef& def) {
     }
     c.object = std::make_unique<btCollisionObject>();
     c.object->setCollisionShape(shape);
-    c.object->setUserIndex(int(i));
-    c.object->setUserIndex2(kColliderObject);
+    for (auto& piece : c.morePieces) {
+        piece.object = std::make_unique<btCollisionObject>();
+        piece.object->setCollisionShape(piece.shape.get());
+        piece.shape->setUserIndex(int(i));
+    }
+    if (b) b->triggers.push_back(id);
     const MaterialDef& mat = m.materials[c.material.index];
-    c.object->setFriction(mat.dynamicFriction);
-    c.object->setRestitution(mat.bounciness);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    c.object->setCollisionFlags(flags);
-    if (b) {
-        b->triggers.push_back(id);
-        c.object->setActivationState(DISABLE_DEACTIVATION);
-        c.object->setWorldTransform(toBt(m.objectPose(*b) * c.localPose));
-    } else {
-        Pose p = c.terrain ? c.terrainOffset : c.localPose;
-        c.object->setWorldTransform(toBt(p));
-        // Static objects need no per-step bounds update.
-        c.object->setActivationState(ISLAND_SLEEPING);
-    }
-    m.world->addCollisionObject(c.object.get(), 1, -1);
+    Impl::forEachObject(c, [&](btCollisionObject& o) {
+        o.setUserIndex(int(i));
+        o.setUserIndex2(kColliderObject);
+        o.setFriction(mat.dynamicFriction);
+        o.setRestitution(mat.bounciness);
+        o.setCollisionFlags(flags);
+        if (b) {
+            o.setActivationState(DISABLE_DEACTIVATION);
+            o.setWorldTransform(toBt(m.objectPose(*b) * c.localPose));
+        } else {
+            o.setWorldTransform(toBt(c.terrain ? c.terrainOffset : c.localPose));
+            // Static objects need no per-step bounds update.
+            o.setActivationState(ISLAND_SLEEPING);
+        }
+        m.world->addCollisionObject(&o, 1, -1);
+    });
     return id;
 }
 
@@ -732,7 +782,7 @@ void PhysicsWorld::destroyCollider(ColliderId id) {
     ColliderRec* c = m.get(id);
     if (!c) return;
     BodyRec* b = c->body.valid() ? m.get(c->body) : nullptr;
-    if (c->object) m.world->removeCollisionObject(c->object.get());
+    Impl::forEachObject(*c, [&](btCollisionObject& o) { m.world->removeCollisionObject(&o); });
     m.forgetCollider(id);
     std::unique_ptr<btCollisionShape> keep = std::move(c->shape);  // until the body drops it
     std::unique_ptr<btTriangleIndexVertexArray> keepArrays = std::move(c->meshArrays);
@@ -771,8 +821,10 @@ void PhysicsWorld::setMaterial(ColliderId id, MaterialId material) {
     c->material = material;
     const MaterialDef& mat = impl_->materials[material.index];
     if (c->object) {
-        c->object->setFriction(mat.dynamicFriction);
-        c->object->setRestitution(mat.bounciness);
+        Impl::forEachObject(*c, [&](btCollisionObject& o) {
+            o.setFriction(mat.dynamicFriction);
+            o.setRestitution(mat.bounciness);
+        });
     } else if (BodyRec* b = impl_->get(c->body); b && !b->solids.empty() && b->solids.front() == id) {
         b->rb->setFriction(mat.dynamicFriction);
         b->rb->setRestitution(mat.bounciness);
@@ -801,8 +853,10 @@ void PhysicsWorld::setStaticPose(ColliderId id, const Pose& p) {
     ColliderRec* c = impl_->get(id);
     if (!c || c->body.valid() || !c->object || c->terrain) return;
     c->localPose = p;
-    c->object->setWorldTransform(toBt(p));
-    if (c->object->getBroadphaseHandle()) impl_->world->updateSingleAabb(c->object.get());
+    Impl::forEachObject(*c, [&](btCollisionObject& o) {
+        o.setWorldTransform(toBt(p));
+        if (o.getBroadphaseHandle()) impl_->world->updateSingleAabb(&o);
+    });
 }
 std::shared_ptr<const TerrainData> PhysicsWorld::terrain(ColliderId id) const {
     const ColliderRec* c = impl_->get(id);

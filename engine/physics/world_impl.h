@@ -55,6 +55,17 @@ struct ColliderRec {
     std::unique_ptr<btCollisionObject> object;  // static colliders and triggers only
     std::unique_ptr<btTriangleIndexVertexArray> meshArrays;
     std::shared_ptr<const TriangleMesh> mesh;
+    // A large static mesh collides as pieces of one grid cell each, so that a ray or a contact
+    // near one spot walks a small tree and the broadphase skips the far pieces. `shape`,
+    // `object` and `meshArrays` are the first piece; `pieceIndices` holds every piece's
+    // triangles (indices into mesh->vertices).
+    struct MeshPiece {
+        std::unique_ptr<btTriangleIndexVertexArray> arrays;
+        std::unique_ptr<btCollisionShape> shape;
+        std::unique_ptr<btCollisionObject> object;
+    };
+    std::vector<std::vector<uint32_t>> pieceIndices;
+    std::vector<MeshPiece> morePieces;
     std::shared_ptr<const TerrainData> terrain;
     std::vector<float> terrainHeights;  // metres, what the Bullet height field reads
     Pose terrainOffset;                 // Bullet centres a height field on its bounds
@@ -142,6 +153,12 @@ struct PhysicsWorld::Impl {
     btCollisionShape* makeShape(ColliderRec& c, const Shape& shape, bool onBody,
                                 const std::string& what);
     ColliderId colliderAt(const btCollisionObject* obj, int childIndex) const;
+    // Every Bullet object of a static collider or trigger: its object, then its mesh pieces.
+    template <typename F>
+    static void forEachObject(ColliderRec& c, F&& f) {
+        if (c.object) f(*c.object);
+        for (auto& p : c.morePieces) f(*p.object);
+    }
     bool pairAllowed(ColliderId a, ColliderId b) const;
 
     // contact_events.cpp

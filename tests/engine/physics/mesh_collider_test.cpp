@@ -1,0 +1,86 @@
+// A large static triangle mesh collides in pieces; rays, contacts, moves and removal must still
+// treat it as one collider made of all its triangles.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "engine/physics/physics_world.h"
+#include "tests/support/physics_test_track.h"
+
+namespace eng::physics {
+namespace {
+
+constexpr float kDt = 0.02f;
+
+// Closest hit of a downward ray from `from` over every triangle, the slow way.
+std::optional<float> bruteForceDrop(const TriangleMesh& m, Vec3 from) {
+    std::optional<float> best;
+    const Vec3 dir{0, -1, 0};
+    for (size_t t = 0; t < m.triangleCount(); ++t) {
+        Vec3 a = m.vertices[m.indices[3 * t]], b = m.vertices[m.indices[3 * t + 1]], c = m.vertices[m.indices[3 * t + 2]];
+        Vec3 e1 = b - a, e2 = c - a, p = cross(dir, e2);
+        float det = dot(e1, p);
+        if (std::fabs(det) < 1e-9f) continue;
+        Vec3 s = from - a;
+        float u = dot(s, p) / det;
+        Vec3 q = cross(s, e1);
+        float v = dot(dir, q) / det;
+        if (u < 0 || v < 0 || u + v > 1) continue;
+        float d = dot(e2, q) / det;
+        if (d >= 0 && (!best || d < *best)) best = d;
+    }
+    return best;
+}
+
+TEST(MeshCollider, LargeMeshAnswersRaysLikeItsTriangles) {
+    // 20,000 bumpy triangles over 800 m: well past the size that is split.
+    auto mesh = testing::makeGridMesh(800, 100, 3.0f);
+    PhysicsWorld w;
+    ColliderId ground = w.createCollider({.shape = MeshShape{mesh}, .layer = LayerTable::kTrack});
+    ASSERT_TRUE(w.alive(ground));
+    // Rays on a lattice that crosses cell seams, corners and the mesh's outer edge.
+    int hits = 0;
+    for (float x = -395; x <= 395; x += 37.3f)
+        for (float z = -395; z <= 395; z += 41.9f) {
+            Vec3 from{x, 20, z};
+            std::optional<float> want = bruteForceDrop(*mesh, from);
+            auto hit = w.raycast(from, {0, -1, 0}, 100);
+            ASSERT_EQ(hit.has_value(), want.has_value()) << x << ", " << z;
+            if (!hit) continue;
+            ++hits;
+            EXPECT_EQ(hit->collider, ground);
+            EXPECT_NEAR(hit->distance, *want, 1e-3f) << x << ", " << z;
+        }
+    EXPECT_GT(hits, 300);
+
+    // Moving the collider moves every piece; removing it removes every piece.
+    w.setStaticPose(ground, {{0, -5, 0}, {}});
+    for (Vec3 from : {Vec3{-390, 20, -390}, Vec3{0, 20, 0}, Vec3{390, 20, 390}}) {
+        auto hit = w.raycast(from, {0, -1, 0}, 100);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->distance, *bruteForceDrop(*mesh, from) + 5, 1e-3f);
+    }
+    w.destroyCollider(ground);
+    for (Vec3 from : {Vec3{-390, 20, -390}, Vec3{0, 20, 0}, Vec3{390, 20, 390}})
+        EXPECT_FALSE(w.raycast(from, {0, -1, 0}, 100));
+}
+
+TEST(MeshCollider, PlankLongerThanAPieceRestsLevelAcrossTheSeams) {
+    PhysicsWorld w;
+    testing::addFlatGround(w, 800, 100);
+    // 200 m long, so it lies across pieces whatever their size; each box settles level.
+    for (Quat turn : {Quat{}, Quat::angleAxis(90, Vec3::up()), Quat::angleAxis(30, Vec3::up())}) {
+        BodyId plank = w.createBody({.pose = {{10.3f, 1.0f, -20.2f}, turn}, .mass = 500});
+        w.createCollider({.shape = BoxShape{{100, 0.5f, 0.5f}}, .body = plank});
+        for (int i = 0; i < 150; ++i) w.step(kDt);
+        EXPECT_NEAR(w.pose(plank).position.y, 0.5f, 0.02f);
+        EXPECT_LT(w.velocity(plank).magnitude(), 0.01f);
+        EXPECT_GT(dot(w.pose(plank).rotation.up(), Vec3::up()), 0.9999f);
+        w.destroyBody(plank);
+    }
+}
+
+}  // namespace
+}  // namespace eng::physics

@@ -7,6 +7,7 @@
 
 #include "audio/bg_sound_manager.h"
 #include "audio/sound_manager.h"
+#include "monetisation/ad_manager.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/resources.h"
@@ -453,6 +454,7 @@ void RaceManager::PauseRace() {
         eng::Time::setScale(1);
         if (sm) sm->SetVolume();
     } else {
+        if (AdManager* ads = AdManager::Instance.get()) ads->ShowInterstitial();
         SwitchRaceState(RaceState::Paused);
         eng::Time::setScale(0);
         if (sm) sm->SetListenerVolume(0);

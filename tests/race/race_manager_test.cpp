@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/sound_manager.h"
+#include "monetisation/ad_manager.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
 #include "platform/store.h"
@@ -363,9 +364,11 @@ TEST_F(RaceManagerTest, RewardTable) {
 
 TEST_F(RaceManagerTest, PauseTogglesTimeScaleAndIsRefusedWhenItMustNot) {
     ASSERT_TRUE(loadTrack({}));
+    AdManager* ads = eng::createObject("Ads")->addComponent<AdManager>();
     startRace();
     rm()->PauseRace();
     EXPECT_EQ(rm()->_raceState, RaceState::Paused);
+    EXPECT_EQ(ads->interstitialsAsked, 1);
     EXPECT_EQ(eng::Time::scale(), 0);
     EXPECT_EQ(race::SoundManager::instance->listenerVolume, 0);
     eng::Store::setFloat("MasterVolume", 0.4f);

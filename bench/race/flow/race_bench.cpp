@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/scene_runtime.h"
@@ -21,7 +22,12 @@
 #include "platform/store.h"
 #include "platform/time.h"
 #include "race/race_manager.h"
+#include "race/progress_tracker.h"
 #include "race/race_report.h"
+#include "race/racer_body.h"
+#include "race/statistics.h"
+#include "vehicles/car_controller.h"
+#include "vehicles/opponent_control.h"
 #include "support/race_game_setup.h"
 
 namespace {
@@ -49,7 +55,9 @@ struct Run {
     bool loaded = false;
 };
 
-void runRace(Run& run, const std::string& track, const RaceReportOptions& o, uint64_t seed) {
+void describeUnfinished();
+
+void runRace(Run& run, const std::string& track, const RaceReportOptions& o, uint64_t seed, bool trace = false) {
     freshWorld(seed);
     run.report.configure(o);
     const auto t0 = std::chrono::steady_clock::now();
@@ -58,11 +66,32 @@ void runRace(Run& run, const std::string& track, const RaceReportOptions& o, uin
     eng::World::get().frame(kDt);
     run.loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     const double c0 = cpuSeconds();
+    long frame = 0;
     while (!run.report.done()) {
         eng::World::get().frame(kDt);
         run.report.watch();
+        if (trace && ++frame % 120 == 0) {
+            std::printf("t=%.0f\n", eng::Time::gameTime());
+            describeUnfinished();
+        }
     }
     run.cpu = cpuSeconds() - c0;
+}
+
+/// Where each racer still on the road is, for a race that did not end.
+void describeUnfinished() {
+    for (Statistics* s : eng::findObjectsOfType<Statistics>()) {
+        if (s->finishedRace || s->knockedOut) continue;
+        const eng::Vec3 p = s->transform().position();
+        const auto* t = s->getComponent<ProgressTracker>();
+        const auto* car = s->getComponent<Car_Controller>();
+        const auto* ai = s->getComponent<OpponentControl>();
+        std::printf("  %s at (%.1f, %.1f, %.1f) roll %.0f: lap %d, next node %d/%zu, route %.1f m, %.1f m/s, "
+                    "controllable %d, driver %s, stuck %.1f s\n",
+                    s->racerDetails.racerName.c_str(), p.x, p.y, p.z, s->transform().eulerAngles().z, s->lap, s->currentNodeNumber,
+                    s->path.size(), t ? t->progressDistance : 0.0f, racer_body::speed(s->gameObject()), car ? car->controllable : 0,
+                    ai ? (ai->enabled() ? "on" : "off") : "none", ai ? ai->stuckTimer : 0.0f);
+    }
 }
 
 }  // namespace
@@ -70,6 +99,8 @@ void runRace(Run& run, const std::string& track, const RaceReportOptions& o, uin
 int main(int argc, char** argv) {
     // "cpu", "load" or "matrix" runs one part only.
     const std::string only = argc > 1 ? argv[1] : "";
+    // A second argument shifts the matrix's random seeds (other starting conditions).
+    const uint64_t seedOffset = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 0;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     eng::log::setLevel(eng::log::Level::Error);
     eng::SceneRuntime::install();
@@ -78,6 +109,31 @@ int main(int argc, char** argv) {
     if (tracks.empty()) {
         std::printf("no track scenes in the build list\n");
         return 1;
+    }
+
+    // "one <track> <type> <difficulty> <racers> <seed>": one race, with a line every 10 s per
+    // racer still on the road (for looking into a race that does not end).
+    if (only == "one" && argc >= 7) {
+        Run run;
+        RaceReportOptions o;
+        o.raceType = RaceReport::parseType(argv[3]);
+        o.difficulty = RaceReport::parseDifficulty(argv[4]);
+        o.opponents = std::atoi(argv[5]);
+        o.timeLimit = 1800;
+        freshWorld(std::strtoull(argv[6], nullptr, 10));
+        run.report.configure(o);
+        if (!eng::SceneRuntime::loadNow(argv[2])) return 1;
+        long frame = 0;
+        while (!run.report.done()) {
+            eng::World::get().frame(kDt);
+            run.report.watch();
+            if (++frame % 600 == 0) {
+                std::printf("t=%.0f\n", eng::Time::gameTime());
+                describeUnfinished();
+            }
+        }
+        std::printf("%s\n", run.report.json().c_str());
+        return 0;
     }
 
     // 1. CPU per truck per simulated second, 8 AI trucks, a full race.
@@ -126,7 +182,8 @@ int main(int argc, char** argv) {
                 o.difficulty = d;
                 o.opponents = 4 + (n++ % 3);
                 o.timeLimit = 1800;
-                runRace(run, t, o, static_cast<uint64_t>(n));
+                const char* traceIndex = std::getenv("RACE_BENCH_TRACE");
+                runRace(run, t, o, static_cast<uint64_t>(n) + seedOffset, traceIndex && std::atoi(traceIndex) == n);
                 ++races;
                 const RaceReport& r = run.report;
                 const int laps = RaceManager::instance ? RaceManager::instance->totalLaps : 1;
@@ -139,7 +196,10 @@ int main(int argc, char** argv) {
                 }
                 std::printf("%-8s %-12s %-7s %d racers %d laps: %6.1f s simulated%s\n", t.c_str(), std::string(toString(type)).c_str(),
                             std::string(toString(d)).c_str(), o.opponents, laps, r.seconds(), bad ? "  <-- see below" : "");
-                if (bad) std::printf("%s\n", r.json().c_str());
+                if (bad) {
+                    std::printf("%s\n", r.json().c_str());
+                    describeUnfinished();
+                }
             }
     std::printf("%d races on %zu tracks\n", races, tracks.size());
     std::printf("BENCH race_matrix_races_not_ended %d count <= 0\n", notEnded);

@@ -5,7 +5,7 @@
 #include "platform/render.h"
 #include "platform/store.h"
 #include "race/ghost_vehicle.h"
-#include "race/level_number.h"
+#include "frontend/menu_manager.h"
 #include "race/race_manager.h"
 #include "race/race_ui.h"
 #include "race/statistics.h"
@@ -129,7 +129,7 @@ TEST_F(StatisticsTest, CheckpointTimerRunningOutKnocksOut) {
 }
 
 TEST_F(StatisticsTest, BestTimeIsSavedOnlyWhenStrictlyLower) {
-    raceLevelNumber = [] { return 3; };
+    MenuManager::LvlNo = 3;  // the level chosen in the menu
     RaceTrackSpec spec;
     spec.totalRacers = 1;
     ASSERT_TRUE(loadTrack(spec));
@@ -152,7 +152,7 @@ TEST_F(StatisticsTest, BestTimeIsSavedOnlyWhenStrictlyLower) {
     lap(35.5f);
     EXPECT_FLOAT_EQ(eng::Store::getFloat("BestTimeFloatCircuit3", 0), 35.5f);
     EXPECT_FLOAT_EQ(p->bestLapCounter, 35.5f);
-    raceLevelNumber = [] { return 0; };
+    MenuManager::LvlNo = 0;
 }
 
 TEST_F(StatisticsTest, CountDownRacesKeepLapDurationsAsBestTimes) {

@@ -1,41 +1,67 @@
 #!/usr/bin/env bash
 # Builds the release preset and runs every benchmark in bench/, printing each figure with its
-# target and whether it is met, in one table, and writing the same rows as JSON to
-# build/release/bench-results.json. Exits non-zero when a benchmark fails to run.
+# target and whether it is met, in one table, and writing the same rows as JSON (name, value,
+# unit, target, met) to build/release/bench-results.json. A benchmark must exit 0 and print at
+# least one well-formed line "BENCH <name> <value> <unit> <op> <target>" (op: <=, <, >=, >);
+# the script names every one that does not and then exits non-zero. Targets not met are shown
+# in the table; they do not change the exit status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake --preset release -DTRUCKRACE_BENCH=ON >/dev/null
 cmake --build --preset release -j "$(nproc)"
 out=build/release
-rows=$(mktemp)
-status=0
+work=$(mktemp -d "${TMPDIR:-/tmp}/truckrace-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+: >"$work/rows"
+: >"$work/problems"
 for exe in $(find "$out/bench" -type f -executable -name '*_bench' | sort); do
-  echo "--- $(basename "$exe")" >&2
-  if ! "$exe" > "$rows.one" 2> "$rows.err"; then
-    echo "benchmark $(basename "$exe") failed:" >&2
-    tail -5 "$rows.err" >&2
-    status=1
+  name=$(basename "$exe")
+  echo "--- $name" >&2
+  started=$(date +%s)
+  set +e
+  "$exe" >"$work/one" 2>"$work/err"
+  rc=$?
+  set -e
+  echo "    $(($(date +%s) - started)) s" >&2
+  if [ "$rc" -ne 0 ]; then
+    echo "$name: exited with status $rc; last lines of its output:" >>"$work/problems"
+    tail -n 5 "$work/err" "$work/one" 2>/dev/null | sed 's/^/    /' >>"$work/problems"
   fi
-  grep '^BENCH ' "$rows.one" >> "$rows" || true
+  grep -a '^BENCH ' "$work/one" | sed "s|\$| $name|" >>"$work/rows" || true
+  grep -aq '^BENCH ' "$work/one" || echo "$name: printed no BENCH line" >>"$work/problems"
 done
-python3 - "$rows" "$out/bench-results.json" <<'PY'
-import json, sys
-rows = []
-for line in open(sys.argv[1]):
+python3 - "$work/rows" "$out/bench-results.json" "$work/problems" <<'PY'
+import json, math, sys
+rows, bad = [], open(sys.argv[3], "a")
+checks = {"<=": lambda v, t: v <= t, "<": lambda v, t: v < t, ">=": lambda v, t: v >= t, ">": lambda v, t: v > t}
+for line in open(sys.argv[1], errors="replace"):
     parts = line.split()
-    if len(parts) != 6:
+    bench = parts[-1]
+    parts = parts[:-1]
+    try:
+        if len(parts) != 6 or parts[4] not in checks:
+            raise ValueError
+        _, name, value, unit, op, target = parts
+        value, target = float(value), float(target)
+    except ValueError:
+        bad.write(f"{bench}: malformed line: {' '.join(parts)}\n")
         continue
-    _, name, value, unit, op, target = parts
-    value, target = float(value), float(target)
-    met = value <= target if op == "<=" else value >= target
-    rows.append({"name": name, "value": value, "unit": unit, "target": f"{op} {target:g}", "met": met})
-width = max([len(r["name"]) for r in rows] + [4])
-print(f"{'name':<{width}}  {'value':>12}  {'unit':<6}  {'target':<12}  met")
-for r in rows:
-    print(f"{r['name']:<{width}}  {r['value']:>12.4f}  {r['unit']:<6}  {r['target']:<12}  {'yes' if r['met'] else 'NO'}")
+    finite = math.isfinite(value)
+    met = finite and checks[op](value, target)
+    rows.append({"name": name, "value": value if finite else None, "unit": unit,
+                 "target": f"{op} {target:g}", "met": met})
+if rows:
+    width = max(len(r["name"]) for r in rows)
+    print(f"{'name':<{width}}  {'value':>12}  {'unit':<8}  {'target':<12}  met")
+    for r in rows:
+        value = f"{r['value']:>12.4f}" if r["value"] is not None else f"{'not finite':>12}"
+        print(f"{r['name']:<{width}}  {value}  {r['unit']:<8}  {r['target']:<12}  {'yes' if r['met'] else 'NO'}")
 json.dump(rows, open(sys.argv[2], "w"), indent=1)
 print(f"\n{sum(r['met'] for r in rows)} of {len(rows)} targets met; rows written to {sys.argv[2]}")
 PY
-rm -f "$rows" "$rows.one" "$rows.err"
-exit $status
+if [ -s "$work/problems" ]; then
+  echo "benchmarks that misbehaved:" >&2
+  cat "$work/problems" >&2
+  exit 1
+fi

@@ -128,6 +128,8 @@ void VehicleCamera::onFrame() {
     if (eng::Input::getKeyDown(eng::Key::C)) nextView();
 
     eng::Transform& cam = transform();
+    // A truck with fewer views than the last one leaves the view number past its list.
+    if (Switch > static_cast<int>(cameraSwitchView.size())) Switch = 0;
     if (Switch > 0) {
         eng::Transform* view = cameraSwitchView[static_cast<size_t>(Switch - 1)].get();
         if (!view) return;

@@ -9,7 +9,9 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "tests/vehicles/player/player_fixture.h"
+#include "platform/render.h"
 #include "vehicles/nitro_item_controller.h"
+#include "vehicles/vehicle_damage.h"
 
 namespace {
 
@@ -277,6 +279,42 @@ TEST_F(VehicleControlTest, WhenTheRaceIsCompletedTheEngineFallsSilentAtOnceAndTh
     EXPECT_EQ(truck->currentGear, 0);
     run(1);
     EXPECT_GT(truck->speed, before * 0.8f) << "coasting, not braking";
+}
+
+TEST_F(VehicleControlTest, AKerbTakenAtSpeedDoesNotFlipTheTruck) {
+    // A kerb 0.3 m high across the path at 30 degrees, hit at full speed.
+    spawnTruck("Ranger");
+    eng::GameObject* kerb = eng::createObject("Kerb");
+    kerb->setTag("street");
+    kerb->transform().setPosition({0, 0.15f, 120});
+    kerb->transform().setRotation(eng::Quat::euler(0, 30, 0));
+    kerb->addComponent<eng::BoxCollider>()->setSize({40, 0.3f, 1.2f});
+    cam().CarAccelForward(1);
+    float lowestUp = 1, top = 0;
+    for (int i = 0; i < 50 * 8; ++i) {
+        frames(1, kDt);
+        lowestUp = std::min(lowestUp, truck->transform().up().y);
+        top = std::max(top, truck->speed);
+    }
+    ASSERT_GT(truck->transform().position().z, 140) << "went over the kerb";
+    EXPECT_GT(top, 80);
+    EXPECT_GT(lowestUp, 0.8f) << "stays on its wheels";
+}
+
+TEST_F(VehicleControlTest, AHitPlaysTheCrashSoundAndMovesTheSparksToTheContact) {
+    spawnTruck("Ranger");
+    eng::GameObject* wall = eng::createObject("Wall");
+    wall->transform().setPosition({0, 1.5f, 40});
+    wall->addComponent<eng::BoxCollider>()->setSize({20, 3, 1});
+    VehicleDamage* damage = truck->getComponent<VehicleDamage>();
+    ASSERT_TRUE(damage);
+    cam().CarAccelForward(1);
+    ASSERT_TRUE(runUntil([&] { return damage->crashSound->isPlaying(); }, 10));
+    EXPECT_NEAR(damage->crashSound->volume(), damage->colStrength / 200, 1e-4f);
+    EXPECT_GT(damage->crashSound->volume(), 0.02f);
+    eng::ParticleSystem* spark = damage->contactSparkeList[0].get();
+    EXPECT_TRUE(spark->emissionEnabled());
+    EXPECT_NEAR(spark->transform().position().z, 39.5f, 0.6f) << "at the wall";
 }
 
 TEST_F(VehicleControlTest, ManualBoxGoesThroughNeutralAndDropsShiftsInsideTheDelay) {

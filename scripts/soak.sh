@@ -35,7 +35,7 @@ if [ -z "$game" ]; then
   cmake --build --preset release --target truckrace >/dev/null
   game=build/release/truckrace
 fi
-if ! "$game" --list-scenes 2>/dev/null | awk '{print $2}' | grep -qx "$scene"; then
+if ! "$game" --list-scenes "${extra[@]}" 2>/dev/null | awk '{print $2}' | grep -qx "$scene"; then
   echo "soak: the build list has no scene \"$scene\" (see $game --list-scenes)" >&2
   exit 2
 fi

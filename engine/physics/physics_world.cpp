@@ -332,6 +332,8 @@ btCollisionShape* PhysicsWorld::Impl::makeShape(ColliderRec& c, const Shape& sha
                 piece.arrays = meshArrays(*s.mesh, c.pieceIndices[k]);
                 piece.shape = std::make_unique<btBvhTriangleMeshShape>(piece.arrays.get(), true, true);
             }
+            if (c.pieceIndices.empty()) c.probeGrids.push_back(std::make_unique<TriangleGrid>(*s.mesh, s.mesh->indices));
+            for (const auto& indices : c.pieceIndices) c.probeGrids.push_back(std::make_unique<TriangleGrid>(*s.mesh, indices));
             return new btBvhTriangleMeshShape(c.meshArrays.get(), true, true);
         }
         btCollisionShape* operator()(const TerrainShape& s) {
@@ -753,6 +755,10 @@ ColliderId PhysicsWorld::createCollider(const ColliderDef& def) {
         piece.object = std::make_unique<btCollisionObject>();
         piece.object->setCollisionShape(piece.shape.get());
         piece.shape->setUserIndex(int(i));
+    }
+    if (!c.probeGrids.empty()) {
+        c.object->setUserPointer(c.probeGrids[0].get());
+        for (size_t k = 0; k < c.morePieces.size(); ++k) c.morePieces[k].object->setUserPointer(c.probeGrids[k + 1].get());
     }
     if (b) b->triggers.push_back(id);
     const MaterialDef& mat = m.materials[c.material.index];

@@ -1,5 +1,6 @@
 // Ray casts: the public closest-hit query and the wheels' suspension probes.
 
+#include <algorithm>
 #include <cmath>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -108,6 +109,95 @@ void PhysicsWorld::Impl::gatherProbeCandidates(const btCollisionObject* self, Ve
     broadphase.aabbTest(toBt(lo), toBt(hi), collect);
 }
 
+TriangleGrid::TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& indices) {
+    const size_t count = indices.size() / 3;
+    if (count == 0) return;
+    Vec3 lo = m.vertices[indices[0]], hi = lo;
+    for (uint32_t i : indices) {
+        Vec3 v = m.vertices[i];
+        lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+        hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+    }
+    // Cells about the size of a triangle (track meshes are ribbons, not evenly spread), at
+    // most 128 x 128 of them.
+    double extent = 0;
+    for (size_t t = 0; t < count; ++t) {
+        const uint32_t* tri = &indices[3 * t];
+        Vec3 a = m.vertices[tri[0]], b = m.vertices[tri[1]], c = m.vertices[tri[2]];
+        extent += std::max(std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x}),
+                           std::max({a.z, b.z, c.z}) - std::min({a.z, b.z, c.z}));
+    }
+    const float w = std::max(hi.x - lo.x, 0.01f), d = std::max(hi.z - lo.z, 0.01f);
+    cell = std::max({float(extent / double(count)), w / 128.0f, d / 128.0f, 0.05f});
+    x0 = lo.x;
+    z0 = lo.z;
+    nx = std::max(1, int(std::ceil(w / cell)));
+    nz = std::max(1, int(std::ceil(d / cell)));
+    auto range = [&](size_t t, int& ax, int& bx, int& az, int& bz) {
+        const uint32_t* tri = &indices[3 * t];
+        Vec3 a = m.vertices[tri[0]], b = m.vertices[tri[1]], c = m.vertices[tri[2]];
+        ax = std::clamp(int(std::floor((std::min({a.x, b.x, c.x}) - x0) / cell)), 0, nx - 1);
+        bx = std::clamp(int(std::floor((std::max({a.x, b.x, c.x}) - x0) / cell)), 0, nx - 1);
+        az = std::clamp(int(std::floor((std::min({a.z, b.z, c.z}) - z0) / cell)), 0, nz - 1);
+        bz = std::clamp(int(std::floor((std::max({a.z, b.z, c.z}) - z0) / cell)), 0, nz - 1);
+    };
+    std::vector<uint32_t> fill(size_t(nx) * size_t(nz) + 1, 0);
+    for (size_t t = 0; t < count; ++t) {
+        int ax, bx, az, bz;
+        range(t, ax, bx, az, bz);
+        for (int z = az; z <= bz; ++z)
+            for (int x = ax; x <= bx; ++x) ++fill[size_t(z) * size_t(nx) + size_t(x) + 1];
+    }
+    for (size_t k = 1; k < fill.size(); ++k) fill[k] += fill[k - 1];
+    start = fill;
+    corners.resize(size_t(start.back()) * 3);
+    for (size_t t = 0; t < count; ++t) {
+        int ax, bx, az, bz;
+        range(t, ax, bx, az, bz);
+        for (int z = az; z <= bz; ++z)
+            for (int x = ax; x <= bx; ++x) {
+                uint32_t& at = fill[size_t(z) * size_t(nx) + size_t(x)];
+                for (int k = 0; k < 3; ++k) corners[size_t(at) * 3 + size_t(k)] = m.vertices[indices[3 * t + size_t(k)]];
+                ++at;
+            }
+    }
+}
+
+bool TriangleGrid::cast(const btVector3& from, const btVector3& to, btScalar& fraction, btVector3& normal) const {
+    if (nx == 0) return false;
+    auto cellOf = [&](btScalar v, float origin, int n) { return std::clamp(int(std::floor((v - origin) / cell)), 0, n - 1); };
+    const int ax = cellOf(std::min(from.x(), to.x()), x0, nx), bx = cellOf(std::max(from.x(), to.x()), x0, nx);
+    const int az = cellOf(std::min(from.z(), to.z()), z0, nz), bz = cellOf(std::max(from.z(), to.z()), z0, nz);
+    bool found = false;
+    for (int z = az; z <= bz; ++z)
+        for (int x = ax; x <= bx; ++x) {
+            const size_t k = size_t(z) * size_t(nx) + size_t(x);
+            for (uint32_t t = start[k]; t < start[k + 1]; ++t) {
+                // Bullet's triangle ray test (btTriangleRaycastCallback), step for step.
+                const Vec3* c = &corners[size_t(t) * 3];
+                const btVector3 v0 = toBt(c[0]), v1 = toBt(c[1]), v2 = toBt(c[2]);
+                btVector3 n = (v1 - v0).cross(v2 - v0);
+                const btScalar dist = v0.dot(n);
+                const btScalar da = n.dot(from) - dist, db = n.dot(to) - dist;
+                if (da * db >= btScalar(0)) continue;
+                const btScalar f = da / (da - db);
+                if (!(f < fraction)) continue;
+                const btScalar tolerance = n.length2() * btScalar(-0.0001);
+                btVector3 p;
+                p.setInterpolate3(from, to, f);
+                const btVector3 p0 = v0 - p, p1 = v1 - p, p2 = v2 - p;
+                if (p0.cross(p1).dot(n) < tolerance || p1.cross(p2).dot(n) < tolerance ||
+                    p2.cross(p0).dot(n) < tolerance)
+                    continue;
+                n.normalize();
+                normal = da <= 0 ? -n : n;
+                fraction = f;
+                found = true;
+            }
+        }
+    return found;
+}
+
 std::optional<RaycastHit> PhysicsWorld::Impl::castProbe(Vec3 from, Vec3 to, int layer) const {
     btVector3 f = toBt(from), t = toBt(to);
     FilteredRay ray(*this, f, t);
@@ -120,6 +210,16 @@ std::optional<RaycastHit> PhysicsWorld::Impl::castProbe(Vec3 from, Vec3 to, int 
         btVector3 normal;
         if (!proxy || !btRayAabb(f, t, proxy->m_aabbMin, proxy->m_aabbMax, param, normal)) continue;
         if (obj->getUserIndex2() == kColliderObject && !ray.needsCollision(proxy)) continue;
+        if (auto* grid = static_cast<const TriangleGrid*>(obj->getUserPointer())) {
+            const btTransform& pose = obj->getWorldTransform();
+            btVector3 lf = pose.invXform(f), lt = pose.invXform(t), faceNormal;
+            btScalar fraction = ray.m_closestHitFraction;
+            if (grid->cast(lf, lt, fraction, faceNormal)) {
+                btCollisionWorld::LocalRayResult r(obj, nullptr, faceNormal, fraction);
+                ray.addSingleResult(r, false);
+            }
+            continue;
+        }
         btCollisionWorld::rayTestSingle(tf, tt, const_cast<btCollisionObject*>(obj),
                                         obj->getCollisionShape(), obj->getWorldTransform(), ray);
     }

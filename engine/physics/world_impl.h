@@ -42,6 +42,22 @@ struct BodyRec {
     uint64_t userData = 0;
 };
 
+// The triangles of one static mesh piece binned by the x/z cell of its object frame that their
+// bounds touch, for wheel probes: a short probe reads the few triangles of its cells instead of
+// walking Bullet's tree. Corners are copied, three per entry, so a cell reads as one run.
+struct TriangleGrid {
+    float x0 = 0, z0 = 0, cell = 1;  // m
+    int nx = 0, nz = 0;
+    std::vector<uint32_t> start;  // nx * nz + 1 offsets into corners, in triangles
+    std::vector<Vec3> corners;
+
+    TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& indices);
+    /// Closest crossing of the segment from -> to (object frame) before `fraction` (0..1):
+    /// lowers `fraction` and gives the face normal, flipped towards `from`, as Bullet's
+    /// triangle ray test does. False when nothing is closer.
+    bool cast(const btVector3& from, const btVector3& to, btScalar& fraction, btVector3& normal) const;
+};
+
 struct ColliderRec {
     uint32_t generation = 0;
     bool alive = false;
@@ -66,6 +82,8 @@ struct ColliderRec {
     };
     std::vector<std::vector<uint32_t>> pieceIndices;
     std::vector<MeshPiece> morePieces;
+    // One per piece, in piece order; each piece object's user pointer is its grid.
+    std::vector<std::unique_ptr<TriangleGrid>> probeGrids;
     std::shared_ptr<const TerrainData> terrain;
     std::vector<float> terrainHeights;  // metres, what the Bullet height field reads
     Pose terrainOffset;                 // Bullet centres a height field on its bounds

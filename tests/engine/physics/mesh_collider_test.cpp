@@ -82,5 +82,33 @@ TEST(MeshCollider, PlankLongerThanAPieceRestsLevelAcrossTheSeams) {
     }
 }
 
+TEST(MeshCollider, WheelProbesFindTheSameGroundAsRays) {
+    // Turned and lifted, so the probes' own lookup works in the mesh's frame.
+    auto mesh = testing::makeGridMesh(800, 100, 3.0f);
+    PhysicsWorld w;
+    ColliderId ground = w.createCollider({.shape = MeshShape{mesh},
+                                          .localPose = {{7, 2, -3}, Quat::angleAxis(30, Vec3::up())},
+                                          .layer = LayerTable::kTrack});
+    BodyId body = w.createBody({.mass = 100, .kinematic = true});
+    WheelId wheel = w.createWheel({.body = body, .radius = 0.5f, .suspensionDistance = 0.3f});
+    int checked = 0;
+    // Within the circle the turned square covers.
+    for (float x = -270; x <= 270; x += 37.3f)
+        for (float z = -270; z <= 270; z += 35.9f) {
+            auto ray = w.raycast({x, 30, z}, {0, -1, 0}, 100);
+            ASSERT_TRUE(ray) << x << ", " << z;
+            // Hub 0.6 m above the ground: inside the 0.8 m reach.
+            w.setPose(body, {{x, ray->point.y + 0.6f, z}, {}});
+            w.step(kDt);
+            WheelHit hit;
+            ASSERT_TRUE(w.groundHit(wheel, hit)) << x << ", " << z;
+            EXPECT_EQ(hit.collider, ground);
+            EXPECT_NEAR(hit.point.y, ray->point.y, 1e-3f) << x << ", " << z;
+            EXPECT_GT(dot(hit.normal, ray->normal), 0.9999f) << x << ", " << z;
+            ++checked;
+        }
+    EXPECT_GT(checked, 200);
+}
+
 }  // namespace
 }  // namespace eng::physics

@@ -57,6 +57,8 @@ def pedal(name, anchors, pivot, pos, size, colour, icon, caption, down, up):
     return {"name": name, "components": [
         rect(anchors, pivot, pos, size),
         image("ui:rounded-panel", colour),
+        # The button only tints the pedal while it is held; the trigger drives.
+        {"type": "Button", "pressedColor": [0.6, 0.6, 0.6, 1]},
         {"type": "PointerTrigger", "onPointerDown": [down], "onPointerUp": [up]}],
         "children": [
             {"name": "Icon", "components": [rect("center", [0.5, 0.5], [0, 14], [64, 64]),

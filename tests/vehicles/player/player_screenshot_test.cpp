@@ -98,4 +98,28 @@ TEST_F(PlayerScreenshotTest, ChaseCameraMidRaceWithGaugesAndTouchPanel) {
     shoot("high_view.png");
 }
 
+TEST_F(PlayerScreenshotTest, ATouchOnTheGasAndATiltDriveTheTruckAndTheGaugesShowThatMoment) {
+    VehicleControl* v = startTrackRace("Track01", "Hornet", 1, 1);
+    ASSERT_TRUE(v);
+    eng::RectTransform* gas = eng::findObject("GasPedal")->getComponent<eng::RectTransform>();
+    const eng::Vec2 at = gas->screenPosition() + eng::Vec2{-70, 90};  // inside the pedal
+    const std::string where = std::to_string(at.x) + " " + std::to_string(at.y);
+    // The countdown ends about 7 s in; the pedal is held from then on and the tilt steers right.
+    useBackend(std::make_unique<eng::input::ScriptedInputBackend>(eng::input::parseScript(
+        "t=7.5 touch 0 down " + where + "\nt=10 tilt 0.3\n", "touch.input")));
+    run(10.4f);
+    EXPECT_EQ(v->accelFwd, 1) << "the pedal is held";
+    EXPECT_GT(v->steer, 0.2f) << "the tilt steers";
+    EXPECT_GT(v->wheels[0].collider->steerAngle, 0);
+    v->PowerShiftValue = 45;
+    run(0.4f);
+    eng::render::TextureData px = shoot("touch_and_tilt.png");
+    VehicleCamera& cam = *VehicleCamera::instance;
+    EXPECT_GT(v->speed, 50);
+    EXPECT_EQ(cam.CarUI.speedText->text, std::to_string(eng::truncToInt(v->speed)));
+    EXPECT_EQ(cam.CarUI.GearText->text, std::to_string(v->currentGear));
+    EXPECT_NEAR(cam.CarUI.barShiftGUI->fillAmount, v->powerShift / 100, 1e-4f);
+    EXPECT_FALSE(px.empty());
+}
+
 }  // namespace

@@ -6,7 +6,8 @@
 //
 // writes tests/data/input/ranger_track01_circuit.input and .laps. A change in the handling
 // shows as different lap times here (or as a truck that no longer gets round); re-record when
-// the change is meant.
+// the change is meant. Changes to the wheel model or the track's contact geometry shift them
+// too (a few tenths over three laps).
 
 #include <fstream>
 #include <sstream>

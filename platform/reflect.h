@@ -95,6 +95,8 @@ struct TypeInfo {
     int executionOrder = 0;
     /// Dense number of the type, for per-type tables.
     int index = 0;
+    /// Which per-step calls the class itself overrides; the frame loop calls only those.
+    bool overridesPhysicsStep = true, overridesFrame = true, overridesAfterFrame = true;
     /// isA[k]: whether this type is (derived from) the type numbered k: 0 not known yet,
     /// 1 yes, -1 no. Filled lazily by component lookups.
     mutable std::vector<signed char> isA;
@@ -221,6 +223,12 @@ const TypeInfo& typeInfoOf(const char* name) {
             t->create = [] { return std::unique_ptr<Component>(new T()); };
         }
         if constexpr (detail::HasOrder<T>) t->executionOrder = T::executionOrder;
+        if constexpr (std::is_base_of_v<Component, T>) {
+            // &T::f names Component::f unless T or a base between them overrides it
+            t->overridesPhysicsStep = !std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>;
+            t->overridesFrame = !std::is_same_v<decltype(&T::onFrame), void (Component::*)()>;
+            t->overridesAfterFrame = !std::is_same_v<decltype(&T::onAfterFrame), void (Component::*)()>;
+        }
         if constexpr (detail::Reflected<T>) {
             FieldList<T> list(*t);
             T::reflect(list);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <typeindex>
 #include <unordered_map>
 
 #include "engine/core/time_state.h"
@@ -135,10 +136,21 @@ void World::mergePending() {
         return oa != ob ? oa < ob : a->seq_ < b->seq_;
     };
     std::sort(pending_.begin(), pending_.end(), cmp);
-    size_t mid = order_.size();
-    order_.insert(order_.end(), pending_.begin(), pending_.end());
+    auto mergeInto = [&](std::vector<Component*>& list, auto wants) {
+        size_t mid = list.size();
+        for (Component* c : pending_)
+            if (wants(*c)) list.push_back(c);
+        if (list.size() != mid)
+            std::inplace_merge(list.begin(), list.begin() + static_cast<long>(mid), list.end(), cmp);
+    };
+    // A class registered under its base's type may override what the base does not: such
+    // components join every list.
+    auto own = [](const Component& c) { return c.type().cppType == std::type_index(typeid(c)); };
+    mergeInto(order_, [](const Component&) { return true; });
+    mergeInto(stepOrder_, [&](const Component& c) { return !own(c) || c.type().overridesPhysicsStep; });
+    mergeInto(frameOrder_, [&](const Component& c) { return !own(c) || c.type().overridesFrame; });
+    mergeInto(afterOrder_, [&](const Component& c) { return !own(c) || c.type().overridesAfterFrame; });
     pending_.clear();
-    std::inplace_merge(order_.begin(), order_.begin() + static_cast<long>(mid), order_.end(), cmp);
 }
 
 void World::componentAttached(Component& c) {
@@ -320,9 +332,14 @@ void World::requestDestroy(Component* c) {
 }
 
 void World::forget(Component& c) {
-    std::erase(order_, &c);
-    std::erase(pending_, &c);
-    std::erase(firstFrames_, &c);
+    if (!bulkTeardown_) {
+        std::erase(order_, &c);
+        std::erase(stepOrder_, &c);
+        std::erase(frameOrder_, &c);
+        std::erase(afterOrder_, &c);
+        std::erase(pending_, &c);
+        std::erase(firstFrames_, &c);
+    }
     stopSequences(c);
     std::erase_if(invokes_, [&](const PendingInvoke& p) { return p.owner == &c; });
     c.token_->alive = false;
@@ -401,9 +418,19 @@ void World::unloadScene() {
     auto roots = std::move(sceneRoots_);
     sceneRoots_.clear();
     for (auto& r : roots) markDestroying(*r);
+    // One pass over the run lists afterwards instead of a search per component.
+    bulkTeardown_ = true;
     for (auto& r : roots) teardown(*r);
+    bulkTeardown_ = false;
+    purgeDead();
     roots.clear();
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.obj; });
+}
+
+void World::purgeDead() {
+    auto dead = [](const Component* c) { return !c->token_->alive; };
+    for (auto* list : {&order_, &stepOrder_, &frameOrder_, &afterOrder_, &pending_, &firstFrames_})
+        std::erase_if(*list, dead);
 }
 
 void World::clearAll() {
@@ -411,13 +438,19 @@ void World::clearAll() {
     auto roots = std::move(persistentRoots_);
     persistentRoots_.clear();
     for (auto& r : roots) markDestroying(*r);
+    bulkTeardown_ = true;
     for (auto& r : roots) teardown(*r);
+    bulkTeardown_ = false;
+    purgeDead();
     roots.clear();
     for (auto& s : sequences_)
         if (s.h) s.h.destroy();
     sequences_.clear();
     invokes_.clear();
     order_.clear();
+    stepOrder_.clear();
+    frameOrder_.clear();
+    afterOrder_.clear();
     pending_.clear();
     firstFrames_.clear();
     delayedDestroys_.clear();
@@ -618,8 +651,8 @@ void World::frame(float dt) {
         t.physicsAccumulator -= t.stepTime;
         flushFirstFrames();
         t.inPhysicsStep = true;
-        for (size_t i = 0, n = order_.size(); i < n; ++i)
-            if (eligible(*order_[i])) order_[i]->onPhysicsStep();
+        for (size_t i = 0, n = stepOrder_.size(); i < n; ++i)
+            if (eligible(*stepOrder_[i])) stepOrder_[i]->onPhysicsStep();
         for (System* s : systems_) s->physicsStep(t.stepTime);
         t.inPhysicsStep = false;
     }
@@ -627,16 +660,16 @@ void World::frame(float dt) {
     for (System* s : systems_) s->beginFrame();  // 4
 
     flushFirstFrames();  // 5
-    for (size_t i = 0, n = order_.size(); i < n; ++i)
-        if (eligible(*order_[i])) order_[i]->onFrame();
+    for (size_t i = 0, n = frameOrder_.size(); i < n; ++i)
+        if (eligible(*frameOrder_[i])) frameOrder_[i]->onFrame();
 
     runInvokes();       // 6
     resumeSequences();  // 7
     for (System* s : systems_) s->afterSequences();
 
     flushFirstFrames();  // 8
-    for (size_t i = 0, n = order_.size(); i < n; ++i)
-        if (eligible(*order_[i])) order_[i]->onAfterFrame();
+    for (size_t i = 0, n = afterOrder_.size(); i < n; ++i)
+        if (eligible(*afterOrder_[i])) afterOrder_[i]->onAfterFrame();
 
     for (System* s : systems_) s->render();  // 9
     processDestroys();                       // 10

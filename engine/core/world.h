@@ -129,6 +129,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> sceneRoots_;
     std::vector<std::unique_ptr<GameObject>> persistentRoots_;
     std::vector<Component*> order_;    // sorted by (executionOrder, seq)
+    // The same order, only the components whose class has that call (most have none).
+    std::vector<Component*> stepOrder_, frameOrder_, afterOrder_;
     std::vector<Component*> pending_;  // created, not yet merged into order_
     std::vector<Component*> firstFrames_;
     std::vector<RunningSequence> sequences_;
@@ -140,6 +142,8 @@ private:
     uint64_t nextSeq_ = 1;
     uint64_t nextSequenceId_ = 1;
     bool orderDirty_ = false;
+    bool bulkTeardown_ = false;  // a whole scene goes: lists are purged once afterwards
+    void purgeDead();
 };
 
 }  // namespace eng

@@ -17,6 +17,7 @@
 #include "race/register_race.h"
 #include "race/register_race_hud.h"
 #include "race/track/track_components.h"
+#include "frontend/register_frontend.h"
 #include "monetisation/register_monetisation.h"
 #include "tools/store_crash/save_writer.h"
 #include "vehicles/player_registry.h"
@@ -70,6 +71,7 @@ void registerGame(const eng::AppConfig&) {
     registerPlayerVehicleComponents();
     race::registerTrackComponents();
     registerMonetisationComponents();
+    registerFrontendComponents();
     addSaveWriterHook();
     auto& c = raceCli();
     if (c.requested || !c.raceType.empty() || c.opponents >= 0 || c.laps >= 0 || !c.difficulty.empty()) {

@@ -1,0 +1,4 @@
+#pragma once
+// Makes the front end's scene components known to scene files.
+
+void registerFrontendComponents();

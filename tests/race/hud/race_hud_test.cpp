@@ -78,6 +78,7 @@ TEST_F(RaceHudButtonsTest, RestartFromPauseUnpausesFadesAndReloadsTheTrack) {
     RaceUI* ui = racing();
     ASSERT_TRUE(ui);
     AdManager* ad = ads();
+    const eng::Ref<eng::GameObject> oldPlayer = eng::findWithTag("Player");
     ui->PauseResume();
     const int asked = ad->interstitialsAsked;
     ui->Restart_Pause();
@@ -88,7 +89,7 @@ TEST_F(RaceHudButtonsTest, RestartFromPauseUnpausesFadesAndReloadsTheTrack) {
     EXPECT_EQ(RaceUI::instance.get(), ui) << "still fading";
     ASSERT_TRUE(runUntil([&] { return RaceUI::instance.get() != ui; }, 2)) << "the track was not reloaded";
     EXPECT_EQ(eng::SceneManager::activeSceneName(), "Track01");
-    EXPECT_FALSE(eng::findWithTag("Player")) << "a fresh track scene, the old race gone";
+    EXPECT_FALSE(oldPlayer) << "a fresh track scene, the old race gone";
 }
 
 TEST_F(RaceHudButtonsTest, HomeLeavesForTheMenuScene) {

@@ -12,6 +12,7 @@
 #include "platform/resources.h"
 #include "race/checkpoint.h"
 #include "race/register_race.h"
+#include "tests/support/race_game_setup.h"
 #include "race/track/track_builder.h"
 #include "race/track/track_components.h"
 #include "race/waypoint_circuit.h"
@@ -27,10 +28,7 @@ class TrackScene : public test::EngineTest, public ::testing::WithParamInterface
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        eng::registerPhysicsComponents();
-        registerRaceComponents();
-        registerVehicleComponents();
-        race::registerTrackComponents();
+        test::registerGameComponents();  // the track scenes hold the whole race
         eng::Resources::setContentRoot(TRUCKRACE_CONTENT_DIR);
         eng::log::Capture log;
         ASSERT_TRUE(eng::SceneRuntime::loadNow(GetParam()));

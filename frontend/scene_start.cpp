@@ -1,5 +1,7 @@
 #include "frontend/scene_start.h"
 
+#include "platform/scene_manager.h"
+
 void SceneStart::reflect(eng::FieldList<SceneStart>& r) {
     r.field("gridCamera", &SceneStart::gridCamera)
         .field("grid", &SceneStart::grid)
@@ -7,7 +9,7 @@ void SceneStart::reflect(eng::FieldList<SceneStart>& r) {
         .field("gridCameraHeight", &SceneStart::gridCameraHeight)
         .field("gridCameraLookAhead", &SceneStart::gridCameraLookAhead)
         .field("onStart", &SceneStart::onStart);
-    r.method("PlaceGridCamera", &SceneStart::PlaceGridCamera);
+    r.method("PlaceGridCamera", &SceneStart::PlaceGridCamera).method("LoadScene", &SceneStart::LoadScene);
 }
 
 void SceneStart::onFirstFrame() {
@@ -24,3 +26,5 @@ void SceneStart::PlaceGridCamera() {
     cam->setPosition(at - first->forward() * gridCameraDistance + eng::Vec3{0, gridCameraHeight, 0});
     cam->lookAt(at + first->forward() * gridCameraLookAhead);
 }
+
+void SceneStart::LoadScene(const std::string& scene) { eng::SceneManager::loadScene(scene); }

@@ -1,7 +1,10 @@
 #pragma once
 // What a scene does once its objects exist, before anyone plays: places the starting grid
 // camera behind the first grid slot, then runs the wired start-up calls (the main page's
-// menu music and the countdown of its background race, which no button starts).
+// menu music and the countdown of its background race, which no button starts); and loads
+// a scene for a button.
+
+#include <string>
 
 #include "platform/field_refs.h"
 #include "platform/scene.h"
@@ -24,4 +27,6 @@ public:
     void onFirstFrame() override;
     /// Puts `gridCamera` behind the grid as above.
     void PlaceGridCamera();
+    /// Leaves for the scene of the build list named `scene` (a button's handler).
+    void LoadScene(const std::string& scene);
 };

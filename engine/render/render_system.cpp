@@ -216,7 +216,12 @@ void RenderSystem::render() {
     releaseDead(st.particles, stamp, [&](uint64_t h) { r.destroyParticles(unpack<ParticlesId>(h)); });
 
     r.simulate(Time::frameTime());
-    if (!drawScene_) return;
+    if (!drawScene_) {
+        // Nothing is drawn, but the UI still records into the canvas every frame: start it
+        // afresh, or a headless run's recording grows for as long as the run lasts.
+        r.canvas().begin(r.width(), r.height());
+        return;
+    }
     r.render();
     if (!screenshot_.empty() && Time::frameCount() >= screenshotFrame_) {
         r.saveScreenshot(screenshot_);

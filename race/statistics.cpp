@@ -1,5 +1,7 @@
 #include "race/statistics.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "audio/sound_manager.h"
@@ -290,6 +292,16 @@ void Statistics::CheckForRespawn() {
     if (finishedRace && knockedOut) return;
     RaceManager* rm = RaceManager::instance.get();
     if (!rm) return;
+    // A racer that left the world (off the edge of the ground, through a gap) would fall for
+    // ever and its race could never end: it goes back on the last node at once.
+    fallCooldown = std::max(0.0f, fallCooldown - eng::Time::frameTime());
+    if (lastPassedNode && fallCooldown <= 0 &&
+        transform().position().y < lastPassedNode->position().y - fallRespawnDepth) {
+        rm->RespawnRacer(&gameObject(), lastPassedNode.get(), 3.0f);
+        fallCooldown = 1.0f;
+        reviveTimer = 0;
+        return;
+    }
     const float roll = transform().localEulerAngles().z;
     const bool stuck = (roll > 80 && roll < 280) || (rm->forceWrongwayRespawn && goingWrongway);
     if (!stuck) {

@@ -36,6 +36,9 @@ public:
     float reviveTimer = 0;        // s stuck
     float wrongwayTimer = 0;      // s driving the wrong way
     eng::Ref<eng::Transform> lastPassedNode;
+    /// m below the last passed node at which a falling racer is put back on it.
+    float fallRespawnDepth = 30;
+    float fallCooldown = 0;  ///< s before another fall respawn may start
     eng::Ref<eng::Transform> target;  // look-ahead point, set by the ProgressTracker
     int currentNodeNumber = 0;
     std::vector<eng::Ref<eng::Transform>> path;

@@ -228,6 +228,27 @@ TEST_F(StatisticsTest, OnItsSideOrRoofForFiveSecondsIsPutBackOnTheLastNode) {
     }
 }
 
+TEST_F(StatisticsTest, ARacerFallingOutOfTheWorldIsPutBackOnTheLastNodeAtOnce) {
+    RaceTrackSpec spec;
+    spec.totalRacers = 1;
+    ASSERT_TRUE(loadTrack(spec));
+    startRace();
+    Statistics* p = player();
+    frames(400);
+    driver(p)->drive = false;
+    eng::Transform* node = p->lastPassedNode.get();
+    ASSERT_TRUE(node);
+    p->transform().setPosition(node->position() + eng::Vec3{0, -20, 0});
+    frames(2);
+    EXPECT_EQ(p->respawnCount, 0) << "a dip below the road is not a fall";
+    p->transform().setPosition(node->position() + eng::Vec3{0, -500, 0});
+    frames(3);
+    EXPECT_EQ(p->respawnCount, 1);
+    EXPECT_LT((p->transform().position() - node->position()).magnitude(), 1.0f);
+    frames(120);
+    EXPECT_EQ(p->respawnCount, 1) << "back on the route: no second respawn";
+}
+
 TEST_F(StatisticsTest, LapKnockOutTakesTheLastPlaceEachTimeTheSecondToLastCompletesALap) {
     RaceTrackSpec spec;
     spec.raceType = "LapKnockout";

@@ -8,12 +8,23 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs=$(nproc)
 
+# Tests that open a GL context: Mesa's software driver keeps allocations it never frees and
+# unloads itself before the leak check can name them, so under the sanitizers these tests run
+# with the leak check off (address and undefined-behaviour checks stay on).
+GL_TESTS='GlSceneTest|WindowEventsTest|Screenshot'
+
 run_preset() {
   local preset=$1
   echo "=== tests: $preset ==="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+  if [ "$preset" = "asan-ubsan" ]; then
+    ctest --preset "$preset" -j "$jobs" -E "$GL_TESTS"
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --test-dir "build/$preset" --output-on-failure -j "$jobs" -R "$GL_TESTS"
+  else
+    ctest --preset "$preset" -j "$jobs"
+  fi
 }
 
 run_preset release

@@ -11,8 +11,10 @@
 namespace eng::ui {
 
 UiSystem& UiSystem::get() {
-    static UiSystem s;
-    return s;
+    // Never destroyed: canvases in cached templates and kept objects are freed during static
+    // destruction at exit and still tell the system they are gone.
+    static UiSystem* s = new UiSystem;
+    return *s;
 }
 
 UiSystem::~UiSystem() = default;

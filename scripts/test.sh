@@ -16,7 +16,8 @@ GL_TESTS='GlSceneTest|WindowEventsTest|Screenshot'
 run_preset() {
   local preset=$1
   echo "=== tests: $preset ==="
-  cmake --preset "$preset" >/dev/null
+  # tests on even if ./scripts/play.sh configured this build folder without them
+  cmake --preset "$preset" -DTRUCKRACE_TESTS=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   if [ "$preset" = "asan-ubsan" ]; then
     ctest --preset "$preset" -j "$jobs" -E "$GL_TESTS"

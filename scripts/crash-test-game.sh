@@ -106,11 +106,12 @@ for ((i = 1; i <= kills; i++)); do
     bad=$((bad + 1))
     break
   fi
-  if [ "${coins:--1}" -lt "$reported_coins" ]; then
+  # nothing reported saved yet (killed before the first save returned): nothing to check
+  if [ "$reported_coins" -gt 0 ] && [ "${coins:--1}" -lt "$reported_coins" ]; then
     echo "kill $i: $reported_coins coins reported saved, the file holds ${coins:--1}" >&2
     lost=$((lost + reported_coins - ${coins:--1})); lossy=$((lossy + 1))
   fi
-  if [ "${progress:--1}" -lt "$reported_progress" ]; then
+  if [ "$reported_progress" -gt 0 ] && [ "${progress:--1}" -lt "$reported_progress" ]; then
     echo "kill $i: progress $reported_progress reported saved, the file holds ${progress:--1}" >&2
     lost=$((lost + reported_progress - ${progress:--1})); lossy=$((lossy + 1))
   fi

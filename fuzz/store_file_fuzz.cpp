@@ -16,33 +16,14 @@
 
 #include "engine/store/sqlite_store.h"
 #include "platform/log.h"
+#include "fuzz/store_work_dir.h"
 #include "platform/store.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& workDir() {
-    // Never destroyed: the exit handler below still needs it.
-    static const fs::path& dir = *new fs::path([] {
-        eng::log::setLevel(eng::log::Level::Off);
-        // Runs are short and many: SQLite's page cache and lookaside from fixed buffers save
-        // most of the allocations (and the sanitizer's bookkeeping of each) per open.
-        static char pages[128 * (4096 + 512)];
-        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-        sqlite3_config(SQLITE_CONFIG_PAGECACHE, pages, 4096 + 512, 128);
-        sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 512, 512);
-        fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path d = base / ("truckrace-fuzz-storefile-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(workDir(), ec);
-        });
-        return d;
-    }());
-    return dir;
-}
+const fs::path& workDir() { return fuzz::storeWorkDir("storefile"); }
 
 void writeFile(const std::string& path, std::string_view bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);

@@ -216,7 +216,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);
     bool compareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void setLayer(int layer);
@@ -371,21 +371,38 @@ void dontDestroyOnLoad(GameObject& object);
 
 /// Active objects of the loaded scenes only, in scene order.
 std::vector<GameObject*> allActiveObjects();
+namespace detail {
+/// The engine's own list behind allActiveObjects, valid until objects next change.
+const std::vector<GameObject*>& activeObjectsView();
+/// Counts changes to objects, their place, activity, tags and components.
+uint64_t sceneEpoch();
+}  // namespace detail
 GameObject* findObject(std::string_view name);
 GameObject* findWithTag(std::string_view tag);
 std::vector<GameObject*> findObjectsWithTag(std::string_view tag);
+/// Every component of type T (or derived) on active objects, in scene order. Scripts ask
+/// every frame: the answer is kept until the scene next changes.
+template <typename T>
+const std::vector<T*>& activeComponentsOfType() {
+    static uint64_t epoch = 0;
+    static std::vector<T*> found;
+    if (epoch != detail::sceneEpoch()) {
+        found.clear();
+        for (GameObject* g : detail::activeObjectsView())
+            for (const auto& c : g->components())
+                if (auto* t = detail::componentAs<T>(c.get()); t && !c->destroying()) found.push_back(t);
+        epoch = detail::sceneEpoch();
+    }
+    return found;
+}
 template <typename T>
 T* findObjectOfType() {
-    for (GameObject* g : allActiveObjects())
-        if (T* t = g->getComponent<T>()) return t;
-    return nullptr;
+    const std::vector<T*>& all = activeComponentsOfType<T>();
+    return all.empty() ? nullptr : all.front();
 }
 template <typename T>
 std::vector<T*> findObjectsOfType() {
-    std::vector<T*> out;
-    for (GameObject* g : allActiveObjects())
-        for (T* t : g->getComponents<T>()) out.push_back(t);
-    return out;
+    return activeComponentsOfType<T>();
 }
 
 // ---- Layers ----

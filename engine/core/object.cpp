@@ -12,6 +12,7 @@ namespace eng {
 GameObject::GameObject() { transform_.owner_ = this; }
 
 GameObject::~GameObject() {
+    World::structureChanged();
     token_->alive = false;
     for (auto& c : components_) c->token_->alive = false;
 }
@@ -20,6 +21,12 @@ void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
     if (inScene_ && !destroying_) World::get().activeChanged(*this);
+}
+
+void GameObject::setTag(std::string t) {
+    if (t == tag_) return;
+    tag_ = std::move(t);
+    World::structureChanged();  // the find-by-tag answers change
 }
 
 void GameObject::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
@@ -271,6 +278,7 @@ GameObject* World::placeCopy(std::unique_ptr<GameObject> copy, GameObject* paren
     if (parent && parent->inScene_) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(copy));
+        World::structureChanged();
         raw->inScene_ = true;
         std::function<void(GameObject&)> mark = [&](GameObject& g) {
             g.inScene_ = true;
@@ -315,20 +323,42 @@ void destroy(Component* c) { World::get().requestDestroy(c); }
 void dontDestroyOnLoad(GameObject& object) { World::get().moveToPersistent(object); }
 
 std::vector<GameObject*> allActiveObjects() { return World::get().activeObjects(); }
+namespace detail {
+const std::vector<GameObject*>& activeObjectsView() { return World::get().activeObjectsView(); }
+uint64_t sceneEpoch() { return World::structureEpoch(); }
+}  // namespace detail
 
 GameObject* findObject(std::string_view name) {
-    for (GameObject* g : allActiveObjects())
+    for (GameObject* g : detail::activeObjectsView())
         if (g->name() == name) return g;
     return nullptr;
 }
 GameObject* findWithTag(std::string_view tag) {
-    for (GameObject* g : allActiveObjects())
-        if (g->tag() == tag) return g;
-    return nullptr;
+    // Scripts look the player up by tag every frame, often before it exists: the answers
+    // are kept until objects or tags next change.
+    struct Answer {
+        uint64_t epoch = 0;
+        std::string tag;
+        GameObject* found = nullptr;
+    };
+    static Answer answers[4];
+    static size_t next = 0;
+    const uint64_t epoch = World::structureEpoch();
+    for (const Answer& a : answers)
+        if (a.epoch == epoch && a.tag == tag) return a.found;
+    GameObject* found = nullptr;
+    for (GameObject* g : detail::activeObjectsView())
+        if (g->tag() == tag) {
+            found = g;
+            break;
+        }
+    Answer& a = answers[next++ % std::size(answers)];
+    a = {epoch, std::string(tag), found};
+    return found;
 }
 std::vector<GameObject*> findObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
-    for (GameObject* g : allActiveObjects())
+    for (GameObject* g : detail::activeObjectsView())
         if (g->tag() == tag) out.push_back(g);
     return out;
 }

@@ -46,6 +46,7 @@ GameObject* World::newObject(std::string name, GameObject* parent) {
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(obj));
+        structureChanged();
         setInSceneTree(*raw, parent->inScene_, parent->persistent_);
         if (raw->inScene_) activateInserted(*raw);
     } else {
@@ -65,6 +66,7 @@ GameObject* World::insertRoot(std::unique_ptr<GameObject> root, bool activate) {
     GameObject* raw = root.get();
     raw->parent_ = nullptr;
     sceneRoots_.push_back(std::move(root));
+    structureChanged();
     setInSceneTree(*raw, true, false);
     if (activate) activateInserted(*raw);
     return raw;
@@ -90,6 +92,7 @@ void World::refreshActive(GameObject& obj, bool parentActive, std::vector<GameOb
     bool now = obj.inScene_ && parentActive && obj.activeSelf_ && !obj.prototype_;
     if (now != obj.activeInHierarchy_) {
         obj.activeInHierarchy_ = now;
+        structureChanged();
         (now ? turnedOn : turnedOff).push_back(&obj);
     }
     for (auto& ch : obj.children_) refreshActive(*ch, now, turnedOn, turnedOff);
@@ -155,6 +158,7 @@ void World::mergePending() {
 
 void World::componentAttached(Component& c) {
     c.seq_ = nextSeq_++;
+    structureChanged();
     GameObject& obj = *c.owner_;
     if (!obj.activeInHierarchy_ || obj.destroying_) return;
     c.created_ = true;
@@ -201,6 +205,7 @@ void World::reparent(GameObject& obj, GameObject* newParent) {
     std::unique_ptr<GameObject> holder = std::move(*slot);
     auto& oldList = obj.parent_ ? obj.parent_->children_ : (obj.persistent_ ? persistentRoots_ : sceneRoots_);
     std::erase_if(oldList, [](const auto& p) { return !p; });
+    structureChanged();
     obj.parent_ = newParent;
     if (newParent) {
         newParent->children_.push_back(std::move(holder));
@@ -218,14 +223,16 @@ void World::moveToPersistent(GameObject& obj) {
         if (it->get() == &obj) {
             persistentRoots_.push_back(std::move(*it));
             sceneRoots_.erase(it);
+            structureChanged();
             break;
         }
     setInSceneTree(obj, true, true);
 }
 
-std::vector<GameObject*> World::activeObjects() const {
-    std::vector<GameObject*> out;
-    out.reserve(512);
+const std::vector<GameObject*>& World::activeObjectsView() const {
+    if (activeCacheEpoch_ == structureEpoch_) return activeCache_;
+    std::vector<GameObject*>& out = activeCache_;
+    out.clear();
     std::vector<const GameObject*> stack;
     auto walk = [&](const std::vector<std::unique_ptr<GameObject>>& roots) {
         for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
@@ -239,6 +246,7 @@ std::vector<GameObject*> World::activeObjects() const {
     };
     walk(sceneRoots_);
     walk(persistentRoots_);
+    activeCacheEpoch_ = structureEpoch_;
     return out;
 }
 
@@ -311,6 +319,7 @@ std::unique_ptr<GameObject> World::cloneTree(const GameObject& src) {
 
 void World::markDestroying(GameObject& obj) {
     obj.destroying_ = true;
+    structureChanged();
     for (auto& c : obj.components_) c->destroying_ = true;
     for (auto& ch : obj.children_) markDestroying(*ch);
 }
@@ -328,6 +337,7 @@ void World::requestDestroy(GameObject* obj, float delay) {
 void World::requestDestroy(Component* c) {
     if (!c || c->destroying_) return;
     c->destroying_ = true;
+    structureChanged();
     destroyComponents_.push_back(c);
 }
 
@@ -368,6 +378,7 @@ void World::detachAndFree(GameObject& obj) {
     std::unique_ptr<GameObject> dying = std::move(*slot);
     auto& list = obj.parent_ ? obj.parent_->children_ : (obj.persistent_ ? persistentRoots_ : sceneRoots_);
     std::erase_if(list, [](const auto& p) { return !p; });
+    structureChanged();
     // `dying` frees the tree here
 }
 
@@ -394,6 +405,7 @@ void World::processDestroys() {
             if (owner.destroying_) continue;  // goes with its object
             teardownComponent(*c);
             std::erase_if(owner.components_, [c](const auto& p) { return p.get() == c; });
+            structureChanged();
         }
         auto objs = std::move(destroyObjects_);
         destroyObjects_.clear();
@@ -417,6 +429,7 @@ void World::unloadScene() {
     std::erase_if(destroyComponents_, [](Component* c) { return !c->gameObject().persistent(); });
     auto roots = std::move(sceneRoots_);
     sceneRoots_.clear();
+    structureChanged();
     for (auto& r : roots) markDestroying(*r);
     // One pass over the run lists afterwards instead of a search per component.
     bulkTeardown_ = true;
@@ -437,6 +450,7 @@ void World::clearAll() {
     unloadScene();
     auto roots = std::move(persistentRoots_);
     persistentRoots_.clear();
+    structureChanged();
     for (auto& r : roots) markDestroying(*r);
     bulkTeardown_ = true;
     for (auto& r : roots) teardown(*r);

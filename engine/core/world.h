@@ -56,7 +56,15 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& sceneRoots() const { return sceneRoots_; }
     const std::vector<std::unique_ptr<GameObject>>& persistentRoots() const { return persistentRoots_; }
     /// Active objects, scene roots' trees first, then kept objects, pre-order.
-    std::vector<GameObject*> activeObjects() const;
+    std::vector<GameObject*> activeObjects() const { return activeObjectsView(); }
+    /// The same list without a copy, rebuilt only after the object tree changed. Valid until
+    /// the next change: iterate it only where nothing can create, destroy, move, show or hide
+    /// an object meanwhile (the find calls).
+    const std::vector<GameObject*>& activeObjectsView() const;
+    /// Any change to which objects exist, where they hang, whether they are active, their
+    /// tags or their components.
+    static void structureChanged() { ++structureEpoch_; }
+    static uint64_t structureEpoch() { return structureEpoch_; }
 
     /// Destroys every object that is not kept across loads, now (scene change).
     void unloadScene();
@@ -143,6 +151,9 @@ private:
     uint64_t nextSequenceId_ = 1;
     bool orderDirty_ = false;
     bool bulkTeardown_ = false;  // a whole scene goes: lists are purged once afterwards
+    static inline uint64_t structureEpoch_ = 1;
+    mutable uint64_t activeCacheEpoch_ = 0;
+    mutable std::vector<GameObject*> activeCache_;
     void purgeDead();
 };
 

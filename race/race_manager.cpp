@@ -561,9 +561,20 @@ std::string RaceManager::FormatTime(float time) {
     const int minutes = static_cast<int>(std::floor(time / 60.0f));
     const int seconds = static_cast<int>(time) % 60;
     const int hundredths = static_cast<int>(static_cast<long long>(time * 100.0f) % 100);
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", minutes, seconds, hundredths);
-    return buf;
+    // "%02d:%02d:%02d" by hand: every racer formats two times every frame.
+    char buf[24];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    // At least two digits each; minutes may have more (up to six).
+    auto digits = [&p](int v) {
+        for (int n = 0; n < 2 || v > 0; ++n, v /= 10) *--p = static_cast<char>('0' + v % 10);
+    };
+    digits(hundredths);
+    *--p = ':';
+    digits(seconds);
+    *--p = ':';
+    digits(minutes);
+    return std::string(p, end);
 }
 
 void RaceManager::SoundSFX(const std::string& soundName) {

@@ -1,5 +1,6 @@
 #include "vehicles/car_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/sound_manager.h"
@@ -409,12 +410,30 @@ void Car_Controller::StabilisingTorque() {
     rigid->addTorque(eng::cross(predictedUp, eng::Vec3::up()) * speed * speed);
 }
 
+// Whether another racer is close enough to the slipstream ray for the ray to reach it. Only a
+// racer counts, so with none near the ray the cast is skipped: the answer would be the same.
+bool Car_Controller::racerNearRay(eng::Vec3 origin, eng::Vec3 dir) const {
+    // No truck's colliders reach further than this from its origin.
+    constexpr float kRacerReach = 8;
+    const eng::GameObject* self = &gameObject();
+    for (Statistics* s : eng::activeComponentsOfType<Statistics>()) {
+        const eng::GameObject* root = s->gameObject().root();
+        if (root == self) continue;
+        const eng::Vec3 to = root->transform().position() - origin;
+        const float along = std::clamp(eng::dot(to, dir), 0.0f, slipstreamRayLength);
+        if ((to - dir * along).sqrMagnitude() <= kRacerReach * kRacerReach) return true;
+    }
+    return false;
+}
+
 void Car_Controller::Slipstream() {
     // The pull needs speed and throttle whatever the ray finds: test them before casting.
     if (currentSpeed <= 40 || motorInput <= 0) return;
     const eng::Vec3 origin = transform().position() + eng::Vec3{0, slipstreamRayHeight, 0};
+    const eng::Vec3 forward = transform().forward();
+    if (!racerNearRay(origin, forward)) return;  // the ray could only find scenery
     eng::RaycastHit hit;
-    if (!eng::Physics::raycast(origin, transform().forward(), hit, slipstreamRayLength) || !hit.collider) return;
+    if (!eng::Physics::raycast(origin, forward, hit, slipstreamRayLength) || !hit.collider) return;
     eng::GameObject& other = hit.collider->gameObject();
     if (other.layer() == eng::Layers::nameToLayer("IgnoreCollision")) return;
     if (!other.root()->getComponent<Statistics>()) return;

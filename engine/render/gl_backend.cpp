@@ -110,6 +110,7 @@ private:
     void drawCanvas(const CanvasRenderer& c, int w, int h);
     void ensurePostTarget(int w, int h);
     void ensureScaleTarget(int w, int h);
+    void drawUpscale(const FramePlan& plan);
     void ensureQuadIndices(uint32_t quads);
     void bindTexture(uint32_t slot, int unit);
     const Program& programFor(ShaderKind k) const;
@@ -120,7 +121,7 @@ private:
     std::vector<GLuint> textures_;
     std::vector<TextureDef> textureDefs_;
     bool linearFiltering_ = true;
-    Program litShadow_, lit_, unlit_, skyMesh_, depth_, sky_, canvas_, blur_;
+    Program litShadow_, lit_, unlit_, skyMesh_, depth_, sky_, canvas_, blur_, upscale_;
     GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
     GLsizei skyIndexCount_ = 0;
     GLuint emptyVao_ = 0;
@@ -149,7 +150,7 @@ GlBackend::~GlBackend() {
     }
     for (GLuint t : textures_)
         if (t) glDeleteTextures(1, &t);
-    for (Program* p : {&litShadow_, &lit_, &unlit_, &skyMesh_, &depth_, &sky_, &canvas_, &blur_})
+    for (Program* p : {&litShadow_, &lit_, &unlit_, &skyMesh_, &depth_, &sky_, &canvas_, &blur_, &upscale_})
         if (p->id) glDeleteProgram(p->id);
     GLuint vaos[] = {emptyVao_, particleVao_, canvasVao_, skyVao_};
     glDeleteVertexArrays(4, vaos);
@@ -161,7 +162,7 @@ GlBackend::~GlBackend() {
     glDeleteTextures(1, &postColor_);
     glDeleteRenderbuffers(1, &postDepth_);
     glDeleteFramebuffers(1, &scaleFbo_);
-    glDeleteRenderbuffers(1, &scaleColor_);
+    glDeleteTextures(1, &scaleColor_);
     glDeleteRenderbuffers(1, &scaleDepth_);
 }
 
@@ -212,7 +213,8 @@ bool GlBackend::init() {
         !buildProgram(depth_, kDepthVertex, kDepthFragment, "", "ShadowDepth") ||
         !buildProgram(sky_, kSkyVertex, kSkyFragment, "", "SkyGradient") ||
         !buildProgram(canvas_, kCanvasVertex, kCanvasFragment, "", "Canvas") ||
-        !buildProgram(blur_, kBlurVertex, kBlurFragment, "", "RadialBlur"))
+        !buildProgram(blur_, kFullScreenVertex, kBlurFragment, "", "RadialBlur") ||
+        !buildProgram(upscale_, kFullScreenVertex, kCopyFragment, "", "Upscale"))
         return false;
 
     glGenVertexArrays(1, &emptyVao_);
@@ -432,13 +434,7 @@ void GlBackend::drawFrame(const FramePlan& plan) {
         target_ = 0;
     }
     for (const ViewPlan& v : plan.views) drawView(plan, v);
-    if (target_) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, targetW_, targetH_, 0, 0, plan.width, plan.height,
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
+    if (target_) drawUpscale(plan);
     if (plan.canvas && !plan.canvas->empty()) drawCanvas(*plan.canvas, plan.width, plan.height);
     glBindVertexArray(0);
     if (GLenum e = glGetError(); e != GL_NO_ERROR && glErrorsLogged_ < 5) {
@@ -504,20 +500,42 @@ void GlBackend::ensureScaleTarget(int w, int h) {
     if (scaleFbo_ && scaleW_ == w && scaleH_ == h) return;
     if (!scaleFbo_) {
         glGenFramebuffers(1, &scaleFbo_);
-        glGenRenderbuffers(1, &scaleColor_);
+        glGenTextures(1, &scaleColor_);
         glGenRenderbuffers(1, &scaleDepth_);
     }
     scaleW_ = w;
     scaleH_ = h;
-    glBindRenderbuffer(GL_RENDERBUFFER, scaleColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindTexture(GL_TEXTURE_2D, scaleColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindRenderbuffer(GL_RENDERBUFFER, scaleDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, scaleFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaleColor_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaleColor_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaleDepth_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         log::error("Renderer: scaled render target incomplete");
+}
+
+// The scaled views stretched over the whole drawable: one full-screen triangle that reads the
+// target as a texture. Cheaper on software GL than a scaling glBlitFramebuffer, which goes
+// through a general blit shader; nearest texels when filtering is off (the cheap levels).
+void GlBackend::drawUpscale(const FramePlan& plan) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, plan.width, plan.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(upscale_.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scaleColor_);
+    GLint filter = linearFiltering_ ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void GlBackend::ensurePostTarget(int w, int h) {

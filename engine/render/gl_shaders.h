@@ -172,13 +172,22 @@ out vec4 oColor;
 void main() { oColor = texture(uTex, vUv) * vColor; }
 )";
 
-inline constexpr const char* kBlurVertex = R"(
+// A triangle that covers the viewport (draw 3 vertices, no buffers); uv 0..1 over it.
+inline constexpr const char* kFullScreenVertex = R"(
 out vec2 vUv;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vUv = p;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
+)";
+
+// The upscale of the scaled 3D views.
+inline constexpr const char* kCopyFragment = R"(
+uniform sampler2D uSource;
+in vec2 vUv;
+out vec4 oColor;
+void main() { oColor = texture(uSource, vUv); }
 )";
 
 // Radial blur: averages taps along the line from each pixel towards the centre.

@@ -81,7 +81,7 @@ TextureData blobSpot(int size) {
 const std::vector<QualityDef>& qualityLevels() {
     static const std::vector<QualityDef> levels = {
         {.name = "Low", .shadows = ShadowMode::Blob, .linearFiltering = false,
-         .particleFraction = 0.5f, .maxLocalLights = 4, .skyDome = false},
+         .renderScale = 0.5f, .particleFraction = 0.5f, .maxLocalLights = 4, .skyDome = false},
         {.name = "Medium", .shadows = ShadowMode::Blob, .shadowMapSize = 1024},
         {.name = "High", .shadows = ShadowMode::Map, .shadowMapSize = 2048},
     };
@@ -591,6 +591,8 @@ void Renderer::render() {
         st.shadowDrawCalls += static_cast<int>(sp.casters.size());
     }
 
+    // Views drawn below full size are stretched onto the drawable by one more pass.
+    if (!plan.views.empty() && plan.renderScale < 0.999f) ++st.postDrawCalls;
     st.canvasDrawCalls = canvas_.drawCallCount();
     st.cameras = static_cast<int>(plan.views.size());
     st.drawCalls = st.shadowDrawCalls + st.sceneDrawCalls + st.particleDrawCalls +

@@ -143,7 +143,7 @@ struct FrameStats {
     int sceneDrawCalls = 0;   // meshes in camera views
     int particleDrawCalls = 0;
     int canvasDrawCalls = 0;
-    int postDrawCalls = 0;    // sky and radial blur passes
+    int postDrawCalls = 0;    // sky, radial blur and upscale passes
     int blobShadows = 0;      // blob shadow quads (one draw call per view that has any)
     long triangles = 0;
     int visibleObjects = 0;

@@ -21,6 +21,7 @@ struct DrawItem {
     Mat4 world;
     bool receiveShadows = true;
     float viewDepth = 0;       // distance along the view, for sorting
+    uint32_t lightMask = 0;    // bit i: ViewPlan::lights[i] reaches the object
 };
 
 /// A light as the shaders take it; colour already scaled by intensity.

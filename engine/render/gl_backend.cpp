@@ -54,6 +54,7 @@ struct Program {
     GLint invViewProj = -1, top = -1, horizon = -1, ground = -1, screen = -1;
     GLint source = -1, center = -1, strength = -1, samples = -1;
     GLint shadowStrength = -1, shadowBias = -1, radius = -1;
+    mutable uint32_t lightMask = 0;  // the view's lights its light uniforms hold now
 
     GLint loc(const char* n) const { return glGetUniformLocation(id, n); }
     void lookUp() {
@@ -103,7 +104,8 @@ private:
     void drawShadowPass(const FramePlan& plan);
     void drawView(const FramePlan& plan, const ViewPlan& v);
     void setViewUniforms(const Program& p, const FramePlan& plan, const ViewPlan& v);
-    void drawItems(const std::vector<DrawItem>& items);
+    void setLights(const Program& p, const std::vector<LightData>& lights, uint32_t mask);
+    void drawItems(const std::vector<DrawItem>& items, const std::vector<LightData>& lights);
     void drawParticles(const ViewPlan& v);
     void drawBlobs(const FramePlan& plan, const ViewPlan& v);
     void applyFilter(const TextureDef& def);
@@ -578,16 +580,25 @@ void GlBackend::setViewUniforms(const Program& p, const FramePlan& plan, const V
     glUniformMatrix4fv(p.shadowVP, 1, GL_FALSE, plan.shadow.lightViewProjection.data());
     glUniform1f(p.shadowStrength, std::clamp(plan.shadow.strength, 0.0f, 1.0f));
     glUniform1f(p.shadowBias, plan.shadow.bias);
+    glUniform1i(p.lightCount, 0);
+    p.lightMask = 0;
+}
+
+// The view's lights picked by `mask`, packed from index 0.
+void GlBackend::setLights(const Program& p, const std::vector<LightData>& lights, uint32_t mask) {
     float pos[FramePlan::kMaxLights * 4], dir[FramePlan::kMaxLights * 4],
         col[FramePlan::kMaxLights * 4];
-    int n = std::min<int>(static_cast<int>(v.lights.size()), FramePlan::kMaxLights);
-    for (int i = 0; i < n; ++i) {
-        const LightData& l = v.lights[static_cast<size_t>(i)];
-        float* a = pos + 4 * i; a[0] = l.position.x; a[1] = l.position.y; a[2] = l.position.z; a[3] = l.range;
-        float* b = dir + 4 * i; b[0] = l.direction.x; b[1] = l.direction.y; b[2] = l.direction.z; b[3] = l.cosOuter;
-        float* c = col + 4 * i; c[0] = l.color.r; c[1] = l.color.g; c[2] = l.color.b; c[3] = 1;
+    int n = 0;
+    for (size_t i = 0; i < lights.size() && i < FramePlan::kMaxLights; ++i) {
+        if (!(mask & (1u << i))) continue;
+        const LightData& l = lights[i];
+        float* a = pos + 4 * n; a[0] = l.position.x; a[1] = l.position.y; a[2] = l.position.z; a[3] = l.range;
+        float* b = dir + 4 * n; b[0] = l.direction.x; b[1] = l.direction.y; b[2] = l.direction.z; b[3] = l.cosOuter;
+        float* c = col + 4 * n; c[0] = l.color.r; c[1] = l.color.g; c[2] = l.color.b; c[3] = 1;
+        ++n;
     }
     glUniform1i(p.lightCount, n);
+    p.lightMask = mask;
     if (n > 0) {
         glUniform4fv(p.lightPos, n, pos);
         glUniform4fv(p.lightDir, n, dir);
@@ -595,7 +606,7 @@ void GlBackend::setViewUniforms(const Program& p, const FramePlan& plan, const V
     }
 }
 
-void GlBackend::drawItems(const std::vector<DrawItem>& items) {
+void GlBackend::drawItems(const std::vector<DrawItem>& items, const std::vector<LightData>& lights) {
     const Program* current = nullptr;
     uint32_t lastMesh = UINT32_MAX, lastTex = UINT32_MAX;
     int cull = -1;
@@ -608,6 +619,7 @@ void GlBackend::drawItems(const std::vector<DrawItem>& items) {
             glUseProgram(p.id);
             current = &p;
         }
+        if (d.lightMask != p.lightMask && p.lightCount >= 0) setLights(p, lights, d.lightMask);
         if (d.meshSlot != lastMesh) {
             glBindVertexArray(meshes_[d.meshSlot].vao);
             lastMesh = d.meshSlot;
@@ -745,7 +757,7 @@ void GlBackend::drawView(const FramePlan& plan, const ViewPlan& v) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     for (const Program* p : {&litShadow_, &lit_, &unlit_, &skyMesh_}) setViewUniforms(*p, plan, v);
-    drawItems(v.opaque);
+    drawItems(v.opaque, v.lights);
     if (v.clear == ClearMode::Sky && plan.skyDome) {
         // Drawn after the opaque meshes so only uncovered pixels pay for it.
         glUseProgram(sky_.id);
@@ -765,7 +777,7 @@ void GlBackend::drawView(const FramePlan& plan, const ViewPlan& v) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     drawBlobs(plan, v);
-    drawItems(v.blended);
+    drawItems(v.blended, v.lights);
     drawParticles(v);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

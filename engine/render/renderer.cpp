@@ -81,7 +81,8 @@ TextureData blobSpot(int size) {
 const std::vector<QualityDef>& qualityLevels() {
     static const std::vector<QualityDef> levels = {
         {.name = "Low", .shadows = ShadowMode::Blob, .linearFiltering = false,
-         .renderScale = 0.5f, .particleFraction = 0.5f, .maxLocalLights = 4, .skyDome = false},
+         .renderScale = 0.5f, .particleFraction = 0.5f, .maxLocalLights = 4, .skyDome = false,
+         .detailDistance = 0.6f},
         {.name = "Medium", .shadows = ShadowMode::Blob, .shadowMapSize = 1024},
         {.name = "High", .shadows = ShadowMode::Map, .shadowMapSize = 2048},
     };
@@ -444,6 +445,15 @@ void Renderer::render() {
         Vec3 fwd = cam->rotation * Vec3::forward();
         auto planes = frustumPlanes(v.viewProjection);
 
+        // Nearest local lights first.
+        v.lights = locals;
+        std::sort(v.lights.begin(), v.lights.end(), [&](const LightData& a, const LightData& b) {
+            return (a.position - v.eye).sqrMagnitude() < (b.position - v.eye).sqrMagnitude();
+        });
+        size_t maxLights = static_cast<size_t>(
+            std::clamp(quality_.maxLocalLights, 0, FramePlan::kMaxLights));
+        if (v.lights.size() > maxLights) v.lights.resize(maxLights);
+
         impl_->objects.forEach([&](ObjectId oid, ObjectDef& o) {
             if (!o.visible || !(cam->cullingMask & (1u << (o.layer & 31)))) return;
             const MeshRecord* mesh = impl_->meshes.get(o.mesh);
@@ -455,18 +465,36 @@ void Renderer::render() {
             Vec3 c = o.transform.transformPoint(mesh->bounds.center());
             float r = mesh->bounds.extents().magnitude() * maxScale(o.transform);
             if (!sphereVisible(planes, c, r)) return;
+            // Distances to the bounds, so a long piece of road is near while any of it is.
+            float dist = std::max(0.0f, (c - cam->position).magnitude() - r);
+            const float detail = std::max(0.0f, quality_.detailDistance);
+            if (o.drawDistance > 0 && dist > o.drawDistance * detail) return;
+            uint32_t drawnSlot = o.mesh.index;
+            const MeshRecord* drawn = mesh;
+            for (const LodDef& lod : o.lods) {
+                if (dist <= lod.distance * detail) break;
+                if (const MeshRecord* m = impl_->meshes.get(lod.mesh)) {
+                    drawn = m;
+                    drawnSlot = lod.mesh.index;
+                }
+            }
+            // Lights whose range reaches the bounds; the rest cost the vertex shader nothing.
+            uint32_t lightMask = 0;
+            for (size_t i = 0; i < v.lights.size(); ++i)
+                if ((v.lights[i].position - c).magnitude() < r + v.lights[i].range)
+                    lightMask |= 1u << i;
             ++st.visibleObjects;
             float depth = dot(c - cam->position, fwd);
             if (blobs && sun && sun->shadows && o.castShadows && r >= kBlobMinRadius &&
                 r <= kBlobMaxRadius &&
                 mesh->bounds.extents().y * 2 * maxScale(o.transform) >= kBlobMinHeight)
                 addBlob(v.blobVertices, o.transform, mesh->bounds, plan.toSun, cam->position);
-            for (int s = 0; s < static_cast<int>(mesh->subMeshes.size()); ++s) {
-                const SubMesh& sm = mesh->subMeshes[static_cast<size_t>(s)];
+            for (int s = 0; s < static_cast<int>(drawn->subMeshes.size()); ++s) {
+                const SubMesh& sm = drawn->subMeshes[static_cast<size_t>(s)];
                 if (sm.indexCount == 0) continue;
                 const Material* m = materialFor(o, s);
                 DrawItem item;
-                item.meshSlot = o.mesh.index;
+                item.meshSlot = drawnSlot;
                 item.firstIndex = sm.firstIndex;
                 item.indexCount = sm.indexCount;
                 item.shader = impl_->resolveShader(*m);
@@ -475,6 +503,7 @@ void Renderer::render() {
                 item.world = o.transform;
                 item.receiveShadows = o.receiveShadows;
                 item.viewDepth = depth;
+                item.lightMask = lightMask;
                 (isBlended(item.shader) ? v.blended : v.opaque).push_back(item);
                 st.triangles += sm.indexCount / 3;
             }
@@ -487,15 +516,6 @@ void Renderer::render() {
         });
         std::stable_sort(v.blended.begin(), v.blended.end(),
                          [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
-
-        // Nearest local lights first.
-        v.lights = locals;
-        std::sort(v.lights.begin(), v.lights.end(), [&](const LightData& a, const LightData& b) {
-            return (a.position - v.eye).sqrMagnitude() < (b.position - v.eye).sqrMagnitude();
-        });
-        size_t maxLights = static_cast<size_t>(
-            std::clamp(quality_.maxLocalLights, 0, FramePlan::kMaxLights));
-        if (v.lights.size() > maxLights) v.lights.resize(maxLights);
 
         // Particles: camera-facing quads, one batch per system.
         Vec3 right = cam->rotation * Vec3::right(), up = cam->rotation * Vec3::up();

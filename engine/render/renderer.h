@@ -36,6 +36,12 @@ struct TextureDef {
     bool linear = true;   // false: nearest (pixel art, test patterns)
 };
 
+/// A cheaper mesh drawn in place of an object's own from `distance` on.
+struct LodDef {
+    MeshId mesh;          // same sub-mesh slots as the object's mesh
+    float distance = 0;   // m from the camera to the object's bounds, see QualityDef::detailDistance
+};
+
 /// A drawn mesh with one material per sub-mesh (the renderer of a scene object).
 struct ObjectDef {
     std::string name = "Object";          // for log lines
@@ -46,6 +52,8 @@ struct ObjectDef {
     bool castShadows = true;
     bool receiveShadows = true;
     int layer = 0;                        // 0..31, see CameraDef::cullingMask
+    std::vector<LodDef> lods;             // nearest first; the farthest one passed is drawn
+    float drawDistance = 0;               // m to the bounds beyond which nothing is drawn; 0: any
 };
 
 enum class ClearMode { Sky, SolidColor, DepthOnly, Nothing };
@@ -129,11 +137,13 @@ struct QualityDef {
     float particleFraction = 1;            // share of each system's particles drawn, 0..1
     int maxLocalLights = 8;                // point and spot lights per view, nearest first
     bool skyDome = true;                   // false: sky cameras clear to one sky colour
+    float detailDistance = 1;              // scales every LodDef::distance and drawDistance
 };
 
-/// The built-in levels, cheapest first: "Low" (software GL and phone-class GPUs: blob
-/// shadows, nearest texels, half the particles, a plain sky), "Medium" (blob shadows,
-/// filtered textures, the sky gradient), "High" (shadow map).
+/// The built-in levels, cheapest first: "Low" (software GL and phone-class GPUs: the 3D at
+/// half size under a full-size canvas, blob shadows, nearest texels, half the particles, a
+/// plain sky, cheaper meshes and fewer far objects sooner), "Medium" (blob shadows, filtered
+/// textures, the sky gradient), "High" (shadow map).
 const std::vector<QualityDef>& qualityLevels();
 
 /// What one render() did.

@@ -35,9 +35,22 @@ RaceScene::RaceScene(Renderer& r, const RaceSceneDef& def) : r_(r), def_(def) {
     MaterialRef asphaltM = makeMaterial({.name = "Asphalt", .mainTexture = asphalt});
     MaterialRef kerbM = makeMaterial({.name = "Kerb", .mainTexture = kerb});
     MaterialRef grassM = makeMaterial({.name = "Verge", .mainTexture = grass});
-    for (const MeshData& piece : mesh::splitIntoChunks(road.mesh, 80))
-        r.createObject({.name = "Track", .mesh = r.createMesh(piece),
-                        .materials = {asphaltM, kerbM, grassM}, .castShadows = false});
+    // Far pieces of road: a quarter of the rings and one asphalt column, same 80 m cells.
+    mesh::RoadDef far = rd;
+    far.samplesPerSpan = std::max(2, rd.samplesPerSpan / 4);
+    far.lanesAcross = 1;
+    std::vector<MeshData> farPieces = mesh::splitIntoChunks(mesh::road(far).mesh, 80);
+    std::vector<Vec3> farCentres;
+    for (const MeshData& p : farPieces) farCentres.push_back(p.computeBounds().center());
+    for (const MeshData& piece : mesh::splitIntoChunks(road.mesh, 80)) {
+        ObjectDef track{.name = "Track", .mesh = r.createMesh(piece),
+                        .materials = {asphaltM, kerbM, grassM}, .castShadows = false};
+        Vec3 c = piece.computeBounds().center();
+        for (size_t i = 0; i < farPieces.size(); ++i)
+            if ((farCentres[i] - c).magnitude() < 20)
+                track.lods.push_back({.mesh = r.createMesh(farPieces[i]), .distance = 200});
+        r.createObject(track);
+    }
 
     mesh::TerrainDef td{.sizeX = 900, .sizeZ = 900, .cellsX = 24, .cellsZ = 24,
                         .height = [](float x, float z) {
@@ -71,11 +84,13 @@ RaceScene::RaceScene(Renderer& r, const RaceSceneDef& def) : r_(r), def_(def) {
     MaterialRef orange = makeMaterial({.name = "Cone", .color = {1, 0.45f, 0.05f, 1}});
     for (const MeshData& piece : mesh::splitIntoChunks(props, 80))
         r.createObject({.name = "Props", .mesh = r.createMesh(piece),
-                        .materials = {concrete, foliage, orange, concrete}});
+                        .materials = {concrete, foliage, orange, concrete}, .drawDistance = 450});
 
     // Trucks: one body mesh and one wheel mesh shared by all.
     MeshId bodyMesh = r.createMesh(mesh::truckBody());
     MeshId wheelMesh = r.createMesh(mesh::wheel({.radius = 0.55f, .width = 0.4f}));
+    MeshId farWheelMesh =
+        r.createMesh(mesh::wheel({.radius = 0.55f, .width = 0.4f, .segments = 10, .spokes = 0}));
     MaterialRef trim = makeMaterial({.name = "Trim", .color = {0.15f, 0.15f, 0.16f, 1}});
     MaterialRef glass = makeMaterial({.name = "Glass", .color = {0.1f, 0.15f, 0.2f, 1}});
     MaterialRef head = makeMaterial({.name = "HeadLamp", .shader = "Unlit", .color = {1, 1, 0.9f, 1}});
@@ -90,7 +105,8 @@ RaceScene::RaceScene(Renderer& r, const RaceSceneDef& def) : r_(r), def_(def) {
         t.body = r.createObject({.name = "Truck", .mesh = bodyMesh,
                                  .materials = {paint, trim, glass, head, rear}});
         for (int w = 0; w < 6; ++w)
-            t.wheels.push_back(r.createObject({.name = "Wheel", .mesh = wheelMesh, .materials = {tyre, rim}}));
+            t.wheels.push_back(r.createObject({.name = "Wheel", .mesh = wheelMesh, .materials = {tyre, rim},
+                                               .lods = {{.mesh = farWheelMesh, .distance = 25}}}));
         if (def.particles) {
             t.dust = r.createParticles({.maxParticles = 60, .emissionRate = 30, .startLifetime = 1.5f,
                                         .startSpeed = 2, .startSize = 0.8f, .endSizeScale = 3,

@@ -2,7 +2,8 @@
 // A race-like scene for render tests and the render benchmark: a closed road of about
 // `trackTriangles` triangles with kerbs and verges, terrain, batched props, `trucks` trucks of a
 // body and six wheels each, dust and exhaust particles, brake lights, sun, fog and a HUD of
-// about `hudQuads` 2D quads.
+// about `hudQuads` 2D quads. Road pieces and wheels have a cheaper mesh for far away, props a
+// draw distance, as a game's track and trucks would.
 
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -74,6 +75,11 @@ struct Program {
 
 void setColor3(GLint l, Color c) { glUniform3f(l, c.r, c.g, c.b); }
 
+// A threaded software rasteriser starts on what it has been handed while the rest of the
+// view is still being submitted; this many mesh draws go to it at a time. (A GPU needs no
+// help, and a tiled mobile GPU would pay for every extra flush, so only software GL flushes.)
+constexpr int kSoftwareFlushDraws = 16;
+
 class GlBackend final : public RenderBackend {
 public:
     explicit GlBackend(Window& w) : window_(w) {}
@@ -81,6 +87,8 @@ public:
     bool init();
 
     bool headless() const override { return false; }
+    std::string rendererName() const override { return rendererName_; }
+    bool softwareRasteriser() const override { return software_; }
     int width() const override { return window_.drawableWidth(); }
     int height() const override { return window_.drawableHeight(); }
     void uploadMesh(uint32_t slot, const MeshData& data, MeshUsage usage) override;
@@ -119,6 +127,9 @@ private:
 
     Window& window_;
     std::string version_;
+    std::string rendererName_;
+    bool software_ = false;
+    int drawsSinceFlush_ = 0;
     std::vector<GpuMesh> meshes_;
     std::vector<GLuint> textures_;
     std::vector<TextureDef> textureDefs_;
@@ -204,6 +215,9 @@ bool GlBackend::init() {
                    ver % 10);
         return false;
     }
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    rendererName_ = name ? name : "";
+    software_ = isSoftwareRenderer(rendererName_);
     version_ = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                   : "#version 330 core\n";
     using namespace shaders;
@@ -645,6 +659,10 @@ void GlBackend::drawItems(const std::vector<DrawItem>& items, const std::vector<
         glUniform3f(p.emission, m.emission.r, m.emission.g, m.emission.b);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(d.firstIndex) * 4));
+        if (software_ && ++drawsSinceFlush_ >= kSoftwareFlushDraws) {
+            glFlush();
+            drawsSinceFlush_ = 0;
+        }
     }
 }
 
@@ -858,6 +876,14 @@ bool GlBackend::readPixels(TextureData& out) {
 }
 
 }  // namespace
+
+bool isSoftwareRenderer(std::string_view glRenderer) {
+    std::string lower(glRenderer);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+        if (lower.find(name) != std::string::npos) return true;
+    return false;
+}
 
 std::unique_ptr<RenderBackend> createGlBackend(Window& window) {
     auto b = std::make_unique<GlBackend>(window);

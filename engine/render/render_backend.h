@@ -3,6 +3,7 @@
 // draw a FramePlan. The renderer owns the slots and their handles.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/render/frame_plan.h"
 
@@ -12,6 +13,10 @@ class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
     virtual bool headless() const = 0;
+    /// The GL_RENDERER string ("" when headless).
+    virtual std::string rendererName() const { return {}; }
+    /// True when the GL draws on the CPU (Mesa's llvmpipe, softpipe or swrast).
+    virtual bool softwareRasteriser() const { return false; }
     virtual int width() const = 0;
     virtual int height() const = 0;
 

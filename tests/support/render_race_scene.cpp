@@ -7,6 +7,14 @@
 namespace eng::render::testing {
 
 namespace {
+// The far piece that covers the same chunk cell as `near` (their bounds' centres lie close).
+const MeshData* sameCell(const std::vector<MeshData>& farPieces, const MeshData& near) {
+    Vec3 c = near.computeBounds().center();
+    for (const MeshData& f : farPieces)
+        if ((f.computeBounds().center() - c).magnitude() < 20) return &f;
+    return nullptr;
+}
+
 const Color kPaints[] = {{0.85f, 0.15f, 0.1f, 1}, {0.1f, 0.35f, 0.85f, 1}, {0.95f, 0.75f, 0.1f, 1},
                          {0.1f, 0.7f, 0.3f, 1},   {0.9f, 0.9f, 0.9f, 1}};
 }
@@ -36,19 +44,15 @@ RaceScene::RaceScene(Renderer& r, const RaceSceneDef& def) : r_(r), def_(def) {
     MaterialRef kerbM = makeMaterial({.name = "Kerb", .mainTexture = kerb});
     MaterialRef grassM = makeMaterial({.name = "Verge", .mainTexture = grass});
     // Far pieces of road: a quarter of the rings and one asphalt column, same 80 m cells.
-    mesh::RoadDef far = rd;
-    far.samplesPerSpan = std::max(2, rd.samplesPerSpan / 4);
-    far.lanesAcross = 1;
-    std::vector<MeshData> farPieces = mesh::splitIntoChunks(mesh::road(far).mesh, 80);
-    std::vector<Vec3> farCentres;
-    for (const MeshData& p : farPieces) farCentres.push_back(p.computeBounds().center());
+    mesh::RoadDef farRoad = rd;
+    farRoad.samplesPerSpan = std::max(2, rd.samplesPerSpan / 4);
+    farRoad.lanesAcross = 1;
+    std::vector<MeshData> farPieces = mesh::splitIntoChunks(mesh::road(farRoad).mesh, 80);
     for (const MeshData& piece : mesh::splitIntoChunks(road.mesh, 80)) {
         ObjectDef track{.name = "Track", .mesh = r.createMesh(piece),
                         .materials = {asphaltM, kerbM, grassM}, .castShadows = false};
-        Vec3 c = piece.computeBounds().center();
-        for (size_t i = 0; i < farPieces.size(); ++i)
-            if ((farCentres[i] - c).magnitude() < 20)
-                track.lods.push_back({.mesh = r.createMesh(farPieces[i]), .distance = 200});
+        if (const MeshData* f = sameCell(farPieces, piece))
+            track.lods.push_back({.mesh = r.createMesh(*f), .distance = 200});
         r.createObject(track);
     }
 
@@ -63,28 +67,41 @@ RaceScene::RaceScene(Renderer& r, const RaceSceneDef& def) : r_(r), def_(def) {
         r.createObject({.name = "Terrain", .mesh = r.createMesh(piece), .materials = {groundM},
                         .castShadows = false});
 
-    // Props along the road, batched by material into one mesh.
-    MeshData props;
-    props.subMeshes.resize(4);
-    for (size_t i = 0; i < road.centre.size(); i += 12) {
-        Vec3 c = road.centre[i], right = road.right[i];
-        Vec3 fwd = cross(right, Vec3::up()).normalized();
-        Quat q = Quat::lookRotation(-fwd);
-        float side = (i / 12) % 2 ? 1.0f : -1.0f;
-        Mat4 at = Mat4::trs(c + right * (side * 13), q, Vec3::one());
-        props.appendToSlot(mesh::barrier(), 0, at);
-        Mat4 treeAt = Mat4::trs(c + right * (side * 22), Quat::identity(), Vec3::one());
-        MeshData t = mesh::tree(7);
-        props.appendToSlot(t, 1, treeAt);  // trunk and foliage share a slot colour-wise
-        Mat4 coneAt = Mat4::trs(c + right * (-side * 8), Quat::identity(), Vec3::one());
-        props.appendToSlot(mesh::trafficCone(), 2, coneAt);
-    }
+    // Props along the road, batched by material into one mesh; the far copy has plainer shapes.
+    auto buildProps = [&](bool far) {
+        MeshData props;
+        props.subMeshes.resize(4);
+        for (size_t i = 0; i < road.centre.size(); i += 12) {
+            Vec3 c = road.centre[i], right = road.right[i];
+            Vec3 fwd = cross(right, Vec3::up()).normalized();
+            Quat q = Quat::lookRotation(-fwd);
+            float side = (i / 12) % 2 ? 1.0f : -1.0f;
+            Mat4 at = Mat4::trs(c + right * (side * 13), q, Vec3::one());
+            props.appendToSlot(far ? mesh::box({3, 0.8f, 0.5f}) : mesh::barrier(), 0,
+                               far ? at * Mat4::trs({0, 0.4f, 0}, Quat::identity(), Vec3::one()) : at);
+            Mat4 treeAt = Mat4::trs(c + right * (side * 22), Quat::identity(), Vec3::one());
+            MeshData t = far ? mesh::cone(2.1f, 4.5f, 6) : mesh::tree(7);
+            if (far) {
+                for (Vec3& p : t.positions) p.y += 2.0f;
+                t.append(mesh::box({0.35f, 2.4f, 0.35f}), Mat4::trs({0, 1.2f, 0}, Quat::identity(), Vec3::one()));
+            }
+            props.appendToSlot(t, 1, treeAt);  // trunk and foliage share a slot colour-wise
+            Mat4 coneAt = Mat4::trs(c + right * (-side * 8), Quat::identity(), Vec3::one());
+            props.appendToSlot(far ? mesh::cone(0.21f, 0.7f, 6) : mesh::trafficCone(), 2, coneAt);
+        }
+        return mesh::splitIntoChunks(props, 80);
+    };
     MaterialRef concrete = makeMaterial({.name = "Concrete", .color = {0.75f, 0.75f, 0.72f, 1}});
     MaterialRef foliage = makeMaterial({.name = "Foliage", .color = {0.2f, 0.45f, 0.15f, 1}});
     MaterialRef orange = makeMaterial({.name = "Cone", .color = {1, 0.45f, 0.05f, 1}});
-    for (const MeshData& piece : mesh::splitIntoChunks(props, 80))
-        r.createObject({.name = "Props", .mesh = r.createMesh(piece),
-                        .materials = {concrete, foliage, orange, concrete}, .drawDistance = 450});
+    std::vector<MeshData> farProps = buildProps(true);
+    for (const MeshData& piece : buildProps(false)) {
+        ObjectDef props{.name = "Props", .mesh = r.createMesh(piece),
+                        .materials = {concrete, foliage, orange, concrete}, .drawDistance = 450};
+        if (const MeshData* f = sameCell(farProps, piece))
+            props.lods.push_back({.mesh = r.createMesh(*f), .distance = 60});
+        r.createObject(props);
+    }
 
     // Trucks: one body mesh and one wheel mesh shared by all.
     MeshId bodyMesh = r.createMesh(mesh::truckBody());

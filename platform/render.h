@@ -215,4 +215,20 @@ public:
 /// Registers the rendering components and asset loaders (the app and tests call it).
 void registerRenderComponents();
 
+/// Rendering quality levels, cheapest first ("Low", "Medium", "High"), for the settings menu;
+/// the game keeps the player's choice under the saved key "GraphicLevel". At start the
+/// engine picks "Low" when the GL renderer rasterises on the CPU, else the richest level, and
+/// logs which and why; a level the game sets, before or after start, wins.
+struct Quality {
+    static int levelCount();
+    /// The level's name; "" out of range.
+    static std::string name(int level);
+    /// Uses `level` (clamped to 0..levelCount() - 1) from the next frame. With
+    /// `applyExpensiveChanges` false what touches every texture (filtering) waits for a
+    /// later call with true.
+    static void set(int level, bool applyExpensiveChanges = true);
+    /// The level in use; before the renderer starts, the one set for it, else the richest.
+    static int current();
+};
+
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "engine/render/render_system.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -7,6 +8,8 @@
 #include "engine/app/app_hooks.h"
 #include "engine/core/world.h"
 #include "engine/input/input_facility.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/render_backend.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/time.h"
@@ -51,6 +54,19 @@ void RenderSystem::attach(std::unique_ptr<Window> window, std::unique_ptr<Render
     window_ = std::move(window);
     renderer_ = std::move(renderer);
     if (window_) input::setWindowFeedsEvents(true);
+    if (renderer_ && requestedQuality_ >= 0) {
+        renderer_->setQualityLevel(requestedQuality_);
+        requestedQuality_ = -1;
+    }
+}
+
+void RenderSystem::requestQualityLevel(int level, bool applyExpensiveChanges) {
+    if (renderer_) {
+        renderer_->setQualityLevel(level, applyExpensiveChanges);
+        requestedQuality_ = -1;
+    } else {
+        requestedQuality_ = std::clamp(level, 0, static_cast<int>(qualityLevels().size()) - 1);
+    }
 }
 
 void RenderSystem::detach() {
@@ -140,6 +156,14 @@ MaterialRef materialFor(RenderSystem::State& st, Renderer& r, const std::shared_
 }
 
 }  // namespace
+
+StartQuality startQuality(std::string_view glRenderer) {
+    const std::string name(glRenderer);
+    if (isSoftwareRenderer(glRenderer))
+        return {0, "the GL renderer '" + name + "' rasterises on the CPU"};
+    int richest = static_cast<int>(qualityLevels().size()) - 1;
+    return {richest, "the default for a GPU ('" + name + "')"};
+}
 
 CameraDef cameraDef(const Camera& c) {
     const Transform& t = c.transform();
@@ -306,7 +330,16 @@ void addRenderAppHook() {
                            w.reset();
                            r = Renderer::createHeadless(cfg.width, cfg.height);
                        }
+                       bool gameChose = rs.requestedQualityLevel() >= 0;
                        rs.attach(std::move(w), std::move(r));
+                       Renderer& ren = *rs.renderer();
+                       if (gameChose) {
+                           log::info("render: quality \"", ren.quality().name, "\", as the game set it");
+                       } else if (!ren.headless()) {
+                           StartQuality q = startQuality(ren.backend().rendererName());
+                           ren.setQualityLevel(q.level);
+                           log::info("render: quality \"", ren.quality().name, "\": ", q.reason);
+                       }
                        if (!cfg.screenshot.empty()) rs.requestScreenshot(cfg.screenshot, cfg.screenshotFrame);
                        rs.setDrawScene(!cfg.headless || !cfg.screenshot.empty());
                        World::get().addSystem(&rs);
@@ -361,6 +394,23 @@ Vec2 Camera::screenToViewportPoint(Vec2 pixel) const {
     if (!r || r->width() <= 0 || r->height() <= 0) return {};
     float x = pixel.x / static_cast<float>(r->width()), y = pixel.y / static_cast<float>(r->height());
     return {(x - viewportPosition.x) / viewportSize.x, (y - viewportPosition.y) / viewportSize.y};
+}
+
+int Quality::levelCount() { return static_cast<int>(render::qualityLevels().size()); }
+
+std::string Quality::name(int level) {
+    if (level < 0 || level >= levelCount()) return {};
+    return render::qualityLevels()[static_cast<size_t>(level)].name;
+}
+
+void Quality::set(int level, bool applyExpensiveChanges) {
+    RenderSystem::get().requestQualityLevel(level, applyExpensiveChanges);
+}
+
+int Quality::current() {
+    RenderSystem& rs = RenderSystem::get();
+    if (const render::Renderer* r = rs.renderer()) return r->qualityLevel();
+    return rs.requestedQualityLevel() >= 0 ? rs.requestedQualityLevel() : levelCount() - 1;
 }
 
 void ParticleSystem::play() { if (auto* p = render::systemFor(*this)) p->play(); }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/system.h"
 #include "engine/render/renderer.h"
@@ -37,11 +38,16 @@ public:
     void setDrawScene(bool on) { drawScene_ = on; }
     /// The window's event pump (see window_events.h), feeding input; true without a window.
     bool pumpEvents();
+    /// Quality level asked for by the game (eng::Quality::set): applied at once with a
+    /// renderer, else kept for the next attach(). -1: none asked for since the last attach.
+    void requestQualityLevel(int level, bool applyExpensiveChanges);
+    int requestedQualityLevel() const { return requestedQuality_; }
 
     struct State;
 
 private:
     bool drawScene_ = true;
+    int requestedQuality_ = -1;
     void syncScene(State& st, Renderer& r, long stamp);
     RenderSystem();
     std::unique_ptr<Window> window_;
@@ -56,6 +62,14 @@ private:
 /// screenshot is asked for, else the headless renderer) and registers the system. With a
 /// window its pump drains SDL's events and feeds the input layer.
 void addRenderAppHook();
+
+/// The level a GL renderer called `glRenderer` starts the game at when the game has set none,
+/// and why, for the log: "Low" when it rasterises on the CPU, else the richest level.
+struct StartQuality {
+    int level = 0;
+    std::string reason;
+};
+StartQuality startQuality(std::string_view glRenderer);
 
 /// The camera settings of a camera component (used for look-ups outside the frame).
 CameraDef cameraDef(const Camera& c);

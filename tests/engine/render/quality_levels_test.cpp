@@ -44,11 +44,13 @@ TEST(QualityLevels, EachLevelShapesTheFrame) {
         size_t lights;
         int particles;
         bool skyDome, linear;
+        float renderScale;
+        int postDrawCalls;  // Low: the stretch of the half-size view; the others: the sky dome
     };
     const Case cases[] = {
-        {"Low", false, 1, 4, 20, false, false},
-        {"Medium", false, 1, 6, 40, true, true},
-        {"High", true, 0, 6, 40, true, true},
+        {"Low", false, 1, 4, 20, false, false, 0.5f, 1},
+        {"Medium", false, 1, 6, 40, true, true, 1, 1},
+        {"High", true, 0, 6, 40, true, true, 1, 1},
     };
     ASSERT_EQ(qualityLevels().size(), std::size(cases));
     QualityScene s;
@@ -67,6 +69,8 @@ TEST(QualityLevels, EachLevelShapesTheFrame) {
         EXPECT_EQ(s.r->stats().particles, c.particles);
         EXPECT_EQ(f.skyDome, c.skyDome);
         EXPECT_EQ(static_cast<HeadlessBackend&>(s.r->backend()).linearFiltering(), c.linear);
+        EXPECT_FLOAT_EQ(f.renderScale, c.renderScale);
+        EXPECT_EQ(s.r->stats().postDrawCalls, c.postDrawCalls);
         // Blob shadows are one draw call and are counted with the shadow calls.
         EXPECT_EQ(s.r->stats().shadowDrawCalls > 0, c.shadowMap || c.blobs > 0);
     }
@@ -98,6 +102,65 @@ TEST(QualityLevels, BlobSitsUnderTheObjectAwayFromTheSun) {
     Vec3 away = Vec3{-f.toSun.x, 0, -f.toSun.z}.normalized();
     Vec3 shift{centre.x, 0, centre.z - 10};
     EXPECT_GT(dot(shift, away), 0.4f) << "the blob falls on the shadow side";
+}
+
+// Boxes in a row ahead of a camera at the origin, `gap` m apart, the first at `first` m.
+struct RowScene {
+    std::unique_ptr<Renderer> r = Renderer::createHeadless(320, 240);
+    MeshId full = r->createMesh(mesh::box({1, 1, 1}));
+    MeshId far = r->createMesh(mesh::box({1, 1, 1}));
+    MaterialRef grey = makeMaterial({.name = "Grey"});
+    RowScene() { r->createCamera({}); }
+    ObjectId add(float z, ObjectDef def = {}) {
+        def.mesh = full;
+        def.materials = {grey};
+        def.transform = Mat4::trs({0, 0, z}, Quat::identity(), Vec3::one());
+        return r->createObject(def);
+    }
+    const ViewPlan& view() {
+        r->render();
+        return static_cast<HeadlessBackend&>(r->backend()).lastFrame().views.at(0);
+    }
+};
+
+TEST(QualityLevels, FarMeshesAndDrawDistancesShrinkWithTheLevelsDetailDistance) {
+    RowScene s;
+    // Bounds reach 0.87 m towards the camera, so these lie about 14, 39 and 59 m away.
+    s.add(15, {.lods = {{.mesh = s.far, .distance = 20}}});
+    s.add(40, {.drawDistance = 50});
+    s.add(60, {.lods = {{.mesh = s.far, .distance = 20}, {.mesh = MeshId{}, .distance = 30}}});
+    struct Case {
+        int level;
+        size_t drawn;
+        bool nearIsFar;  // the 15 m box shows its far mesh
+    };
+    for (const Case& c : {Case{2, 3, false}, Case{1, 3, false}, Case{0, 2, true}}) {
+        SCOPED_TRACE(qualityLevels()[static_cast<size_t>(c.level)].name);
+        s.r->setQualityLevel(c.level);
+        const ViewPlan& v = s.view();
+        ASSERT_EQ(v.opaque.size(), c.drawn) << "Low (0.6) draws the 40 m box only out to 30 m";
+        int farDraws = 0;
+        for (const DrawItem& d : v.opaque) farDraws += d.meshSlot == s.far.index;
+        // The 60 m box: past both levels, and a destroyed far mesh keeps the one before it.
+        EXPECT_EQ(farDraws, c.nearIsFar ? 2 : 1);
+    }
+}
+
+TEST(QualityLevels, EachDrawGetsOnlyTheLightsThatReachIt) {
+    RowScene s;
+    s.add(5);
+    s.add(30);
+    s.r->createLight({.type = LightType::Point, .range = 4, .position = {0, 0, 3}});
+    s.r->createLight({.type = LightType::Spot, .range = 30, .position = {0, 0, 0}});
+    const ViewPlan& v = s.view();
+    ASSERT_EQ(v.lights.size(), 2u);
+    ASSERT_EQ(v.opaque.size(), 2u);
+    for (const DrawItem& d : v.opaque) {
+        bool nearBox = d.viewDepth < 10;
+        SCOPED_TRACE(nearBox ? "5 m box" : "30 m box");
+        // Lights come nearest first: the spot at the eye, then the point light at 3 m.
+        EXPECT_EQ(d.lightMask, nearBox ? 0b11u : 0b01u);
+    }
 }
 
 }  // namespace

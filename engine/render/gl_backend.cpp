@@ -141,6 +141,7 @@ private:
     GLuint particleVao_ = 0, particleVbo_ = 0, quadIbo_ = 0;
     uint32_t quadIboQuads_ = 0;
     GLuint canvasVao_ = 0, canvasVbo_ = 0, canvasIbo_ = 0;
+    GLuint canvasSamplers_[2] = {0, 0};  // bilinear without mip levels: clamped, repeating
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     GLuint postFbo_ = 0, postColor_ = 0, postDepth_ = 0;
@@ -169,6 +170,7 @@ GlBackend::~GlBackend() {
     glDeleteVertexArrays(4, vaos);
     GLuint bufs[] = {particleVbo_, quadIbo_, canvasVbo_, canvasIbo_, skyVbo_, skyIbo_};
     glDeleteBuffers(6, bufs);
+    glDeleteSamplers(2, canvasSamplers_);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
     glDeleteFramebuffers(1, &postFbo_);
@@ -286,6 +288,15 @@ bool GlBackend::init() {
                           reinterpret_cast<void*>(offsetof(CanvasVertex, color)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, canvasIbo_);
     glBindVertexArray(0);
+
+    glGenSamplers(2, canvasSamplers_);
+    for (int i = 0; i < 2; ++i) {
+        GLint wrap = i ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glSamplerParameteri(canvasSamplers_[i], GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(canvasSamplers_[i], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(canvasSamplers_[i], GL_TEXTURE_WRAP_S, wrap);
+        glSamplerParameteri(canvasSamplers_[i], GL_TEXTURE_WRAP_T, wrap);
+    }
 
     // The shadow map exists from the start so the shadow sampler is always complete.
     glGenTextures(1, &shadowTex_);
@@ -848,10 +859,18 @@ void GlBackend::drawCanvas(const CanvasRenderer& c, int w, int h) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        bindTexture(cmd.texture ? cmd.texture.index : whiteSlot_, 0);
+        uint32_t slot = cmd.texture ? cmd.texture.index : whiteSlot_;
+        bindTexture(slot, 0);
+        // With filtering off (the cheap levels) the 3D samples nearest texels, but text and
+        // icons at full size stay smooth: filtered textures draw bilinear here.
+        GLuint sampler = 0;
+        if (!linearFiltering_ && slot < textureDefs_.size() && textureDefs_[slot].linear)
+            sampler = canvasSamplers_[textureDefs_[slot].repeat ? 1 : 0];
+        glBindSampler(0, sampler);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.firstIndex) * 4));
     }
+    glBindSampler(0, 0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);

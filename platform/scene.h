@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/math.h"
@@ -374,26 +375,40 @@ std::vector<GameObject*> allActiveObjects();
 namespace detail {
 /// The engine's own list behind allActiveObjects, valid until objects next change.
 const std::vector<GameObject*>& activeObjectsView();
-/// Counts changes to objects, their place, activity, tags and components.
+/// Every object of the loaded scenes, active or not, in the same order.
+const std::vector<GameObject*>& sceneObjectsView();
+/// Counts changes to objects, their place, tags and components.
 uint64_t sceneEpoch();
+/// Counts objects shown or hidden.
+uint64_t activityEpoch();
 }  // namespace detail
 GameObject* findObject(std::string_view name);
 GameObject* findWithTag(std::string_view tag);
 std::vector<GameObject*> findObjectsWithTag(std::string_view tag);
 /// Every component of type T (or derived) on active objects, in scene order. Scripts ask
-/// every frame: the answer is kept until the scene next changes.
+/// every frame: the components in the scene are listed again only when objects or
+/// components come and go, and the active ones picked again only when something is shown
+/// or hidden. Valid until then.
 template <typename T>
 const std::vector<T*>& activeComponentsOfType() {
-    static uint64_t epoch = 0;
-    static std::vector<T*> found;
-    if (epoch != detail::sceneEpoch()) {
-        found.clear();
-        for (GameObject* g : detail::activeObjectsView())
+    static uint64_t sceneEpoch = 0, activeScene = 0, activeActivity = 0;
+    static std::vector<std::pair<T*, const GameObject*>> inScene;
+    static std::vector<T*> active;
+    if (sceneEpoch != detail::sceneEpoch()) {
+        inScene.clear();
+        for (GameObject* g : detail::sceneObjectsView())
             for (const auto& c : g->components())
-                if (auto* t = detail::componentAs<T>(c.get()); t && !c->destroying()) found.push_back(t);
-        epoch = detail::sceneEpoch();
+                if (auto* t = detail::componentAs<T>(c.get()); t && !c->destroying()) inScene.emplace_back(t, g);
+        sceneEpoch = detail::sceneEpoch();
     }
-    return found;
+    if (activeScene != sceneEpoch || activeActivity != detail::activityEpoch()) {
+        active.clear();
+        for (auto [t, g] : inScene)
+            if (g->activeInHierarchy()) active.push_back(t);
+        activeScene = sceneEpoch;
+        activeActivity = detail::activityEpoch();
+    }
+    return active;
 }
 template <typename T>
 T* findObjectOfType() {

@@ -325,7 +325,9 @@ void dontDestroyOnLoad(GameObject& object) { World::get().moveToPersistent(objec
 std::vector<GameObject*> allActiveObjects() { return World::get().activeObjects(); }
 namespace detail {
 const std::vector<GameObject*>& activeObjectsView() { return World::get().activeObjectsView(); }
+const std::vector<GameObject*>& sceneObjectsView() { return World::get().sceneObjectsView(); }
 uint64_t sceneEpoch() { return World::structureEpoch(); }
+uint64_t activityEpoch() { return World::activityEpoch(); }
 }  // namespace detail
 
 GameObject* findObject(std::string_view name) {
@@ -334,27 +336,31 @@ GameObject* findObject(std::string_view name) {
     return nullptr;
 }
 GameObject* findWithTag(std::string_view tag) {
-    // Scripts look the player up by tag every frame, often before it exists: the answers
-    // are kept until objects or tags next change.
+    // Scripts look the player up by tag every frame, often before it exists: the objects
+    // carrying each asked-for tag are kept until objects or tags next change, and the first
+    // active one is picked from those few.
     struct Answer {
         uint64_t epoch = 0;
         std::string tag;
-        GameObject* found = nullptr;
+        std::vector<GameObject*> tagged;  // active or not, scene order
     };
     static Answer answers[4];
     static size_t next = 0;
     const uint64_t epoch = World::structureEpoch();
-    for (const Answer& a : answers)
-        if (a.epoch == epoch && a.tag == tag) return a.found;
-    GameObject* found = nullptr;
-    for (GameObject* g : detail::activeObjectsView())
-        if (g->tag() == tag) {
-            found = g;
-            break;
-        }
-    Answer& a = answers[next++ % std::size(answers)];
-    a = {epoch, std::string(tag), found};
-    return found;
+    Answer* answer = nullptr;
+    for (Answer& a : answers)
+        if (a.epoch == epoch && a.tag == tag) answer = &a;
+    if (!answer) {
+        answer = &answers[next++ % std::size(answers)];
+        answer->epoch = epoch;
+        answer->tag = tag;
+        answer->tagged.clear();
+        for (GameObject* g : detail::sceneObjectsView())
+            if (g->tag() == tag) answer->tagged.push_back(g);
+    }
+    for (GameObject* g : answer->tagged)
+        if (g->activeInHierarchy()) return g;
+    return nullptr;
 }
 std::vector<GameObject*> findObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;

@@ -92,7 +92,7 @@ void World::refreshActive(GameObject& obj, bool parentActive, std::vector<GameOb
     bool now = obj.inScene_ && parentActive && obj.activeSelf_ && !obj.prototype_;
     if (now != obj.activeInHierarchy_) {
         obj.activeInHierarchy_ = now;
-        structureChanged();
+        activityChanged();
         (now ? turnedOn : turnedOff).push_back(&obj);
     }
     for (auto& ch : obj.children_) refreshActive(*ch, now, turnedOn, turnedOff);
@@ -229,9 +229,9 @@ void World::moveToPersistent(GameObject& obj) {
     setInSceneTree(obj, true, true);
 }
 
-const std::vector<GameObject*>& World::activeObjectsView() const {
-    if (activeCacheEpoch_ == structureEpoch_) return activeCache_;
-    std::vector<GameObject*>& out = activeCache_;
+const std::vector<GameObject*>& World::sceneObjectsView() const {
+    if (sceneCacheEpoch_ == structureEpoch_) return sceneCache_;
+    std::vector<GameObject*>& out = sceneCache_;
     out.clear();
     std::vector<const GameObject*> stack;
     auto walk = [&](const std::vector<std::unique_ptr<GameObject>>& roots) {
@@ -239,15 +239,26 @@ const std::vector<GameObject*>& World::activeObjectsView() const {
         while (!stack.empty()) {
             const GameObject* g = stack.back();
             stack.pop_back();
-            if (!g->activeInHierarchy_) continue;
-            if (!g->destroying_) out.push_back(const_cast<GameObject*>(g));
+            if (g->destroying_) continue;  // its whole subtree goes with it
+            out.push_back(const_cast<GameObject*>(g));
             for (auto it = g->children_.rbegin(); it != g->children_.rend(); ++it) stack.push_back(it->get());
         }
     };
     walk(sceneRoots_);
     walk(persistentRoots_);
-    activeCacheEpoch_ = structureEpoch_;
+    sceneCacheEpoch_ = structureEpoch_;
     return out;
+}
+
+const std::vector<GameObject*>& World::activeObjectsView() const {
+    if (activeCacheEpoch_ == structureEpoch_ && activeCacheActivity_ == activityEpoch_) return activeCache_;
+    const std::vector<GameObject*>& all = sceneObjectsView();
+    activeCache_.clear();
+    for (GameObject* g : all)
+        if (g->activeInHierarchy_) activeCache_.push_back(g);
+    activeCacheEpoch_ = structureEpoch_;
+    activeCacheActivity_ = activityEpoch_;
+    return activeCache_;
 }
 
 void World::adoptChild(GameObject& parent, std::unique_ptr<GameObject> child) {

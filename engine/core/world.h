@@ -57,14 +57,19 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& persistentRoots() const { return persistentRoots_; }
     /// Active objects, scene roots' trees first, then kept objects, pre-order.
     std::vector<GameObject*> activeObjects() const { return activeObjectsView(); }
-    /// The same list without a copy, rebuilt only after the object tree changed. Valid until
-    /// the next change: iterate it only where nothing can create, destroy, move, show or hide
-    /// an object meanwhile (the find calls).
+    /// The same list without a copy. Valid until the next change to the objects: iterate it
+    /// only where nothing can create, destroy, move, show or hide an object meanwhile (the
+    /// find calls).
     const std::vector<GameObject*>& activeObjectsView() const;
-    /// Any change to which objects exist, where they hang, whether they are active, their
-    /// tags or their components.
+    /// Every object in the loaded scenes, active or not (not those being destroyed), in the
+    /// same order; rebuilt only when objects come, go or move, not when one is shown or hidden.
+    const std::vector<GameObject*>& sceneObjectsView() const;
+    /// Any change to which objects exist, where they hang, their tags or their components.
     static void structureChanged() { ++structureEpoch_; }
     static uint64_t structureEpoch() { return structureEpoch_; }
+    /// An object shown or hidden (its own flag or an ancestor's).
+    static void activityChanged() { ++activityEpoch_; }
+    static uint64_t activityEpoch() { return activityEpoch_; }
 
     /// Destroys every object that is not kept across loads, now (scene change).
     void unloadScene();
@@ -152,7 +157,10 @@ private:
     bool orderDirty_ = false;
     bool bulkTeardown_ = false;  // a whole scene goes: lists are purged once afterwards
     static inline uint64_t structureEpoch_ = 1;
-    mutable uint64_t activeCacheEpoch_ = 0;
+    static inline uint64_t activityEpoch_ = 1;
+    mutable uint64_t sceneCacheEpoch_ = 0;
+    mutable std::vector<GameObject*> sceneCache_;
+    mutable uint64_t activeCacheEpoch_ = 0, activeCacheActivity_ = 0;
     mutable std::vector<GameObject*> activeCache_;
     void purgeDead();
 };

@@ -53,8 +53,9 @@ eng::Vec3 WaypointCircuit::GetRoutePosition(float dist) {
     if (!ready() || !(len > 0)) return points.empty() ? eng::Vec3{} : points[0];
     dist = eng::repeat(dist, len);
     const int n = numPoints;
-    int point = 0;
-    while (point < n && distances[point] < dist) ++point;
+    // The first point at or past `dist` (distances rise along the route).
+    const auto first = distances.begin();
+    int point = static_cast<int>(std::lower_bound(first, first + n, dist) - first);
     p1n = ((point - 1) + n) % n;
     p2n = point;
     i = eng::inverseLerp(distances[p1n], distances[p2n], dist);

@@ -151,13 +151,23 @@ TriangleGrid::TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& i
     for (size_t k = 1; k < fill.size(); ++k) fill[k] += fill[k - 1];
     start = fill;
     corners.resize(size_t(start.back()) * 3);
+    footprints.resize(start.back());
     for (size_t t = 0; t < count; ++t) {
         int ax, bx, az, bz;
         range(t, ax, bx, az, bz);
+        const uint32_t* tri = &indices[3 * t];
+        Vec3 a = m.vertices[tri[0]], b = m.vertices[tri[1]], c = m.vertices[tri[2]];
+        // The hit test accepts a point up to 0.0001 of the longest edge outside an edge;
+        // the footprint is widened by that and a little more for rounding.
+        const float longest = std::sqrt(std::max({(b - a).sqrMagnitude(), (c - b).sqrMagnitude(), (a - c).sqrMagnitude()}));
+        const float slack = longest * 0.0002f + 0.001f;
+        const Footprint fp{std::min({a.x, b.x, c.x}) - slack, std::max({a.x, b.x, c.x}) + slack,
+                           std::min({a.z, b.z, c.z}) - slack, std::max({a.z, b.z, c.z}) + slack};
         for (int z = az; z <= bz; ++z)
             for (int x = ax; x <= bx; ++x) {
                 uint32_t& at = fill[size_t(z) * size_t(nx) + size_t(x)];
-                for (int k = 0; k < 3; ++k) corners[size_t(at) * 3 + size_t(k)] = m.vertices[indices[3 * t + size_t(k)]];
+                for (int k = 0; k < 3; ++k) corners[size_t(at) * 3 + size_t(k)] = m.vertices[tri[k]];
+                footprints[at] = fp;
                 ++at;
             }
     }
@@ -168,11 +178,15 @@ bool TriangleGrid::cast(const btVector3& from, const btVector3& to, btScalar& fr
     auto cellOf = [&](btScalar v, float origin, int n) { return std::clamp(int(std::floor((v - origin) / cell)), 0, n - 1); };
     const int ax = cellOf(std::min(from.x(), to.x()), x0, nx), bx = cellOf(std::max(from.x(), to.x()), x0, nx);
     const int az = cellOf(std::min(from.z(), to.z()), z0, nz), bz = cellOf(std::max(from.z(), to.z()), z0, nz);
+    const float sx0 = float(std::min(from.x(), to.x())), sx1 = float(std::max(from.x(), to.x()));
+    const float sz0 = float(std::min(from.z(), to.z())), sz1 = float(std::max(from.z(), to.z()));
     bool found = false;
     for (int z = az; z <= bz; ++z)
         for (int x = ax; x <= bx; ++x) {
             const size_t k = size_t(z) * size_t(nx) + size_t(x);
             for (uint32_t t = start[k]; t < start[k + 1]; ++t) {
+                const Footprint& fp = footprints[t];
+                if (fp.x0 > sx1 || fp.x1 < sx0 || fp.z0 > sz1 || fp.z1 < sz0) continue;
                 // Bullet's triangle ray test (btTriangleRaycastCallback), step for step.
                 const Vec3* c = &corners[size_t(t) * 3];
                 const btVector3 v0 = toBt(c[0]), v1 = toBt(c[1]), v2 = toBt(c[2]);

@@ -50,6 +50,12 @@ struct TriangleGrid {
     int nx = 0, nz = 0;
     std::vector<uint32_t> start;  // nx * nz + 1 offsets into corners, in triangles
     std::vector<Vec3> corners;
+    // Per entry: the triangle's x/z bounds (min x, max x, min z, max z), widened by the slack
+    // the hit test allows at the edges, so a probe beside them is passed over cheaply.
+    struct Footprint {
+        float x0, x1, z0, z1;
+    };
+    std::vector<Footprint> footprints;
 
     TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& indices);
     /// Closest crossing of the segment from -> to (object frame) before `fraction` (0..1):

@@ -123,7 +123,8 @@ private:
     void drawUpscale(const FramePlan& plan);
     void ensureQuadIndices(uint32_t quads);
     void bindTexture(uint32_t slot, int unit);
-    const Program& programFor(ShaderKind k) const;
+    const Program& programFor(const DrawItem& d) const;
+    bool plainTexture(uint32_t slot) const;
 
     Window& window_;
     std::string version_;
@@ -135,6 +136,8 @@ private:
     std::vector<TextureDef> textureDefs_;
     bool linearFiltering_ = true;
     Program litShadow_, lit_, unlit_, skyMesh_, depth_, sky_, canvas_, blur_, upscale_;
+    // Variants for draws with no texture (the white one): no texture read per pixel.
+    Program plainLitShadow_, plainLit_, plainUnlit_, plainCanvas_;
     GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
     GLsizei skyIndexCount_ = 0;
     GLuint emptyVao_ = 0;
@@ -164,7 +167,8 @@ GlBackend::~GlBackend() {
     }
     for (GLuint t : textures_)
         if (t) glDeleteTextures(1, &t);
-    for (Program* p : {&litShadow_, &lit_, &unlit_, &skyMesh_, &depth_, &sky_, &canvas_, &blur_, &upscale_})
+    for (Program* p : {&litShadow_, &lit_, &unlit_, &skyMesh_, &depth_, &sky_, &canvas_, &blur_,
+                       &upscale_, &plainLitShadow_, &plainLit_, &plainUnlit_, &plainCanvas_})
         if (p->id) glDeleteProgram(p->id);
     GLuint vaos[] = {emptyVao_, particleVao_, canvasVao_, skyVao_};
     glDeleteVertexArrays(4, vaos);
@@ -227,6 +231,15 @@ bool GlBackend::init() {
                       "#define LIT 1\n#define FOG 1\n#define SHADOW 1\n", "Standard+Shadow") ||
         !buildProgram(lit_, kMeshVertex, kMeshFragment, "#define LIT 1\n#define FOG 1\n", "Standard") ||
         !buildProgram(unlit_, kMeshVertex, kMeshFragment, "#define FOG 1\n", "Unlit") ||
+        !buildProgram(plainLitShadow_, kMeshVertex, kMeshFragment,
+                      "#define LIT 1\n#define FOG 1\n#define SHADOW 1\n#define PLAIN 1\n",
+                      "Standard+Shadow, untextured") ||
+        !buildProgram(plainLit_, kMeshVertex, kMeshFragment,
+                      "#define LIT 1\n#define FOG 1\n#define PLAIN 1\n", "Standard, untextured") ||
+        !buildProgram(plainUnlit_, kMeshVertex, kMeshFragment, "#define FOG 1\n#define PLAIN 1\n",
+                      "Unlit, untextured") ||
+        !buildProgram(plainCanvas_, kCanvasVertex, kCanvasFragment, "#define PLAIN 1\n",
+                      "Canvas, untextured") ||
         !buildProgram(skyMesh_, kMeshVertex, kMeshFragment, "", "Sky") ||
         !buildProgram(depth_, kDepthVertex, kDepthFragment, "", "ShadowDepth") ||
         !buildProgram(sky_, kSkyVertex, kSkyFragment, "", "SkyGradient") ||
@@ -416,12 +429,19 @@ void GlBackend::bindTexture(uint32_t slot, int unit) {
     glBindTexture(GL_TEXTURE_2D, slot < textures_.size() ? textures_[slot] : 0);
 }
 
-const Program& GlBackend::programFor(ShaderKind k) const {
-    switch (k) {
+bool GlBackend::plainTexture(uint32_t slot) const {
+    return slot == whiteSlot_ || slot >= textures_.size() || !textures_[slot];
+}
+
+const Program& GlBackend::programFor(const DrawItem& d) const {
+    bool plain = plainTexture(d.textureSlot);
+    switch (d.shader) {
         case ShaderKind::Standard:
-        case ShaderKind::Transparent: return lit_;
+        case ShaderKind::Transparent:
+            if (shadowReady_ && d.receiveShadows) return plain ? plainLitShadow_ : litShadow_;
+            return plain ? plainLit_ : lit_;
         case ShaderKind::Unlit:
-        case ShaderKind::Particle: return unlit_;
+        case ShaderKind::Particle: return plain ? plainUnlit_ : unlit_;
         case ShaderKind::Sky: return skyMesh_;
     }
     return lit_;
@@ -637,9 +657,7 @@ void GlBackend::drawItems(const std::vector<DrawItem>& items, const std::vector<
     int cull = -1;
     for (const DrawItem& d : items) {
         if (d.meshSlot >= meshes_.size() || !meshes_[d.meshSlot].vao) continue;
-        bool shadowed = shadowReady_ && d.receiveShadows &&
-                        (d.shader == ShaderKind::Standard || d.shader == ShaderKind::Transparent);
-        const Program& p = shadowed ? litShadow_ : programFor(d.shader);
+        const Program& p = programFor(d);
         if (&p != current) {
             glUseProgram(p.id);
             current = &p;
@@ -785,7 +803,9 @@ void GlBackend::drawView(const FramePlan& plan, const ViewPlan& v) {
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    for (const Program* p : {&litShadow_, &lit_, &unlit_, &skyMesh_}) setViewUniforms(*p, plan, v);
+    for (const Program* p : {&litShadow_, &lit_, &unlit_, &skyMesh_, &plainLitShadow_, &plainLit_,
+                             &plainUnlit_})
+        setViewUniforms(*p, plan, v);
     drawItems(v.opaque, v.lights);
     if (v.clear == ClearMode::Sky && plan.skyDome) {
         // Drawn after the opaque meshes so only uncovered pixels pay for it.
@@ -837,10 +857,13 @@ void GlBackend::drawCanvas(const CanvasRenderer& c, int w, int h) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(canvas_.id);
     // The canvas was laid out at its own size; stretch it if the drawable changed since.
-    glUniform2f(canvas_.screen, static_cast<float>(c.width() > 0 ? c.width() : w),
-                static_cast<float>(c.height() > 0 ? c.height() : h));
+    for (const Program* p : {&canvas_, &plainCanvas_}) {
+        glUseProgram(p->id);
+        glUniform2f(p->screen, static_cast<float>(c.width() > 0 ? c.width() : w),
+                    static_cast<float>(c.height() > 0 ? c.height() : h));
+    }
+    const Program* current = &plainCanvas_;
     glBindVertexArray(canvasVao_);
     glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.vertices().size() * sizeof(CanvasVertex)),
@@ -860,6 +883,11 @@ void GlBackend::drawCanvas(const CanvasRenderer& c, int w, int h) {
             glDisable(GL_SCISSOR_TEST);
         }
         uint32_t slot = cmd.texture ? cmd.texture.index : whiteSlot_;
+        const Program* want = plainTexture(slot) ? &plainCanvas_ : &canvas_;
+        if (want != current) {
+            glUseProgram(want->id);
+            current = want;
+        }
         bindTexture(slot, 0);
         // With filtering off (the cheap levels) the 3D samples nearest texels, but text and
         // icons at full size stay smooth: filtered textures draw bilinear here.

@@ -8,7 +8,7 @@ namespace eng::render::shaders {
 // Mesh shaders light per vertex (sun, ambient, point and spot lights, fog) so that the
 // fragment stage is one texture read, one shadow tap and a fog mix: cheap enough for a
 // software rasteriser at 720p (without SHADOW: one texture read and a multiply-add).
-// Variants: LIT, SHADOW, FOG.
+// Variants: LIT, SHADOW, FOG, PLAIN (no texture: the white one would be read for nothing).
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -104,7 +104,11 @@ in float vFog;
 #endif
 out vec4 oColor;
 void main() {
+#ifdef PLAIN
+    vec4 t = vec4(1.0);
+#else
     vec4 t = texture(uTex, vUv);
+#endif
 #ifdef SHADOW
     vec3 light = vBase.rgb + vSun * texture(uShadowMap, vShadow);
     oColor = vec4(mix(t.rgb * light, uFogColor, vFog), t.a * vBase.a);
@@ -169,7 +173,13 @@ uniform sampler2D uTex;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 oColor;
-void main() { oColor = texture(uTex, vUv) * vColor; }
+void main() {
+#ifdef PLAIN
+    oColor = vColor;
+#else
+    oColor = texture(uTex, vUv) * vColor;
+#endif
+}
 )";
 
 // A triangle that covers the viewport (draw 3 vertices, no buffers); uv 0..1 over it.

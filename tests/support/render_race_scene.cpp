@@ -43,14 +43,20 @@ RaceScene::RaceScene(Renderer& r, const RaceSceneDef& def) : r_(r), def_(def) {
     MaterialRef asphaltM = makeMaterial({.name = "Asphalt", .mainTexture = asphalt});
     MaterialRef kerbM = makeMaterial({.name = "Kerb", .mainTexture = kerb});
     MaterialRef grassM = makeMaterial({.name = "Verge", .mainTexture = grass});
-    // Far pieces of road: a quarter of the rings and one asphalt column, same 80 m cells.
-    mesh::RoadDef farRoad = rd;
-    farRoad.samplesPerSpan = std::max(2, rd.samplesPerSpan / 4);
-    farRoad.lanesAcross = 1;
-    std::vector<MeshData> farPieces = mesh::splitIntoChunks(mesh::road(farRoad).mesh, 80);
+    // Pieces of road for further away, in the same 80 m cells: from 60 m half the rings and
+    // two asphalt columns, from 200 m a quarter of the rings and one column.
+    auto coarser = [&](int ringDivisor, int lanes) {
+        mesh::RoadDef c = rd;
+        c.samplesPerSpan = std::max(2, rd.samplesPerSpan / ringDivisor);
+        c.lanesAcross = lanes;
+        return mesh::splitIntoChunks(mesh::road(c).mesh, 80);
+    };
+    std::vector<MeshData> midPieces = coarser(2, 2), farPieces = coarser(4, 1);
     for (const MeshData& piece : mesh::splitIntoChunks(road.mesh, 80)) {
         ObjectDef track{.name = "Track", .mesh = r.createMesh(piece),
                         .materials = {asphaltM, kerbM, grassM}, .castShadows = false};
+        if (const MeshData* m = sameCell(midPieces, piece))
+            track.lods.push_back({.mesh = r.createMesh(*m), .distance = 60});
         if (const MeshData* f = sameCell(farPieces, piece))
             track.lods.push_back({.mesh = r.createMesh(*f), .distance = 200});
         r.createObject(track);

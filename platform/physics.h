@@ -168,6 +168,10 @@ public:
     void setCenterOfMass(Vec3 local);
     void resetCenterOfMass();
     Vec3 worldCenterOfMass() const;
+    /// World box around the body's solid colliders as they are now; false (and nothing
+    /// written) when the body is not simulated or has no collider. Every ray or contact
+    /// with the body lies inside it.
+    bool bounds(Bounds& out) const;
 
     /// m/s of the centre of mass, world axes.
     Vec3 velocity() const;

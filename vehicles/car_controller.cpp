@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "audio/sound_manager.h"
 #include "platform/audio.h"
@@ -24,6 +25,27 @@ template <typename D>
 void setDrifting(D& scorer, bool drifting) {
     if constexpr (requires { scorer.drifting = drifting; }) scorer.drifting = drifting;
 }
+
+// Whether the segment origin + dir * [0, length] meets the box (slab test, edges included).
+bool rayHitsBox(eng::Vec3 origin, eng::Vec3 dir, float length, const eng::Bounds& box) {
+    float t0 = 0, t1 = length;
+    const float o[3] = {origin.x, origin.y, origin.z}, d[3] = {dir.x, dir.y, dir.z};
+    const eng::Vec3 lo = box.min(), hi = box.max();
+    const float mn[3] = {lo.x, lo.y, lo.z}, mx[3] = {hi.x, hi.y, hi.z};
+    for (int k = 0; k < 3; ++k) {
+        if (std::fabs(d[k]) < 1e-9f) {
+            if (o[k] < mn[k] || o[k] > mx[k]) return false;
+            continue;
+        }
+        float a = (mn[k] - o[k]) / d[k], b = (mx[k] - o[k]) / d[k];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void Car_Controller::reflect(eng::FieldList<Car_Controller>& r) {
@@ -410,15 +432,22 @@ void Car_Controller::StabilisingTorque() {
     rigid->addTorque(eng::cross(predictedUp, eng::Vec3::up()) * speed * speed);
 }
 
-// Whether another racer is close enough to the slipstream ray for the ray to reach it. Only a
-// racer counts, so with none near the ray the cast is skipped: the answer would be the same.
-bool Car_Controller::racerNearRay(eng::Vec3 origin, eng::Vec3 dir) const {
-    // No truck's colliders reach further than this from its origin.
+// Whether the slipstream ray passes through another racer's bounds. Only a racer counts, so
+// when it misses them all the cast is skipped: its answer would be the same.
+bool Car_Controller::rayMeetsRacer(eng::Vec3 origin, eng::Vec3 dir) const {
+    // A racer without a simulated body: no collider of a truck reaches further than this.
     constexpr float kRacerReach = 8;
     const eng::GameObject* self = &gameObject();
     for (Statistics* s : eng::activeComponentsOfType<Statistics>()) {
         const eng::GameObject* root = s->gameObject().root();
         if (root == self) continue;
+        eng::Bounds b;
+        const eng::Rigidbody* body = root->getComponent<eng::Rigidbody>();
+        if (body && body->bounds(b)) {
+            b.extents = b.extents + eng::Vec3{0.01f, 0.01f, 0.01f};  // rounding at the faces
+            if (rayHitsBox(origin, dir, slipstreamRayLength, b)) return true;
+            continue;
+        }
         const eng::Vec3 to = root->transform().position() - origin;
         const float along = std::clamp(eng::dot(to, dir), 0.0f, slipstreamRayLength);
         if ((to - dir * along).sqrMagnitude() <= kRacerReach * kRacerReach) return true;
@@ -431,7 +460,7 @@ void Car_Controller::Slipstream() {
     if (currentSpeed <= 40 || motorInput <= 0) return;
     const eng::Vec3 origin = transform().position() + eng::Vec3{0, slipstreamRayHeight, 0};
     const eng::Vec3 forward = transform().forward();
-    if (!racerNearRay(origin, forward)) return;  // the ray could only find scenery
+    if (!rayMeetsRacer(origin, forward)) return;  // the ray could only find scenery
     eng::RaycastHit hit;
     if (!eng::Physics::raycast(origin, forward, hit, slipstreamRayLength) || !hit.collider) return;
     eng::GameObject& other = hit.collider->gameObject();

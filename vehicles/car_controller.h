@@ -136,7 +136,7 @@ public:
     void SpeedLimiter();
     void ApplyDownforce();
     void StabilizerBars();
-    bool racerNearRay(eng::Vec3 origin, eng::Vec3 dir) const;
+    bool rayMeetsRacer(eng::Vec3 origin, eng::Vec3 dir) const;
     void Slipstream();
     void Nitro();
     void StabilisingTorque();

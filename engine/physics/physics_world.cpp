@@ -599,6 +599,16 @@ Vec3 PhysicsWorld::worldCentreOfMass(BodyId id) const {
     return b ? fromBt(b->rb->getWorldTransform().getOrigin()) : Vec3{};
 }
 
+bool PhysicsWorld::bodyBounds(BodyId id, Vec3& lo, Vec3& hi) const {
+    const BodyRec* b = impl_->get(id);
+    if (!b || b->solids.empty()) return false;
+    btVector3 mn, mx;
+    b->rb->getAabb(mn, mx);
+    lo = fromBt(mn);
+    hi = fromBt(mx);
+    return true;
+}
+
 float PhysicsWorld::drag(BodyId id) const {
     const BodyRec* b = impl_->get(id);
     return b ? b->drag : 0;

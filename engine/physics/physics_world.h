@@ -71,6 +71,8 @@ public:
     Vec3 centreOfMass(BodyId id) const;
     void setCentreOfMass(BodyId id, Vec3 local);
     Vec3 worldCentreOfMass(BodyId id) const;
+    /// World box around the body's solid colliders where they are now (margins included).
+    bool bodyBounds(BodyId id, Vec3& lo, Vec3& hi) const;
     float drag(BodyId id) const;
     void setDrag(BodyId id, float perSecond);
     float angularDrag(BodyId id) const;

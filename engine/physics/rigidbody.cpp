@@ -94,6 +94,16 @@ Vec3 Rigidbody::worldCenterOfMass() const {
     return world().worldCentreOfMass(id(body_));
 }
 
+bool Rigidbody::bounds(Bounds& out) const {
+    if (!body_.valid()) return false;
+    PhysicsSystem::get().syncShapes();
+    Vec3 lo, hi;
+    if (!world().bodyBounds(id(body_), lo, hi)) return false;
+    out.center = (lo + hi) * 0.5f;
+    out.extents = (hi - lo) * 0.5f;
+    return true;
+}
+
 Vec3 Rigidbody::velocity() const { return body_.valid() ? world().velocity(id(body_)) : velocity_; }
 void Rigidbody::setVelocity(Vec3 v) {
     if (!v.isFinite()) {

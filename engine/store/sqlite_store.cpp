@@ -19,6 +19,10 @@ namespace fs = std::filesystem;
 
 enum ValueType { kInt = 0, kFloat = 1, kString = 2 };
 
+// The one table of a store, as created and as SQLite keeps its text.
+constexpr const char* kCreateTable =
+    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
+
 // Binds a view as text; a view with no data must still bind "" (not NULL).
 int bindText(sqlite3_stmt* s, int index, std::string_view text) {
     return sqlite3_bind_text(s, index, text.empty() ? "" : text.data(),
@@ -156,9 +160,12 @@ void SqliteStore::openFile() {
         if (moveAside()) {
             log::error("Saved-state store ", def_.path, " is damaged (", why, "); kept it as ",
                        movedAsideTo_, " and started a fresh store");
+            StoreValues carried = std::move(salvaged_);
+            salvaged_.clear();
             a = attempt(Access::ReadWrite);
             if (a == Attempt::Ok) {
                 opened_ = Opened::Recovered;
+                if (carried.size() > 0) carryOver(carried);
                 return;
             }
         } else {
@@ -237,6 +244,24 @@ SqliteStore::Attempt SqliteStore::attempt(Access access) {
                    std::to_string(tables) + " schema entries)";
         return Attempt::Damaged;
     }
+    if (readWrite && appId == kApplicationId) {
+        // Ours, but a table of another shape (extra columns or constraints, triggers, indexes)
+        // could refuse every write while reads still work: such a file is replaced by a fresh
+        // store, carrying over whatever values can still be read from it.
+        std::string shape;
+        if ((rc = queryText(db_, "SELECT sql FROM sqlite_schema WHERE type='table' AND name='kv'", shape)) !=
+            SQLITE_OK)
+            return failure(rc, "reading the schema");
+        if (tables != 1 || shape != kCreateTable) {
+            problem_ = "the table of values has an unexpected shape (" + std::to_string(tables) +
+                       " schema entries)";
+            readOnly_ = true;  // load only, no write statement
+            if (!prepareAndLoad()) values_.clear();
+            salvaged_ = std::move(values_);
+            values_.clear();
+            return Attempt::Damaged;
+        }
+    }
 
     // Only a file that passed its checks and is ours (or new) is switched to the log.
     if (readWrite) {
@@ -263,8 +288,7 @@ SqliteStore::Attempt SqliteStore::attempt(Access access) {
         std::string sql =
             "BEGIN IMMEDIATE; PRAGMA application_id=" + std::to_string(kApplicationId) +
             "; PRAGMA user_version=" + std::to_string(kSchemaVersion) +
-            "; CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, "
-            "type INTEGER NOT NULL, value) WITHOUT ROWID; COMMIT";
+            "; " + kCreateTable + "; COMMIT";
         rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             Attempt a = failure(rc, "creating the store");
@@ -405,6 +429,19 @@ bool SqliteStore::write(std::string_view key, StoreValue value) {
                    "); the previous value is kept");
         return false;
     }
+    std::string message;
+    int rc = stepUpsert(key, value, message);
+    if (rc != SQLITE_DONE) {
+        log::error("Could not save key \"", key, "\" to ", def_.path, ": ", message, " (",
+                   sqlite3_errstr(rc), "); the previous value is kept");
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    values_.put(key, std::move(value));
+    return true;
+}
+
+int SqliteStore::stepUpsert(std::string_view key, const StoreValue& value, std::string& message) {
     bindText(upsert_, 1, key);
     if (const int32_t* i = std::get_if<int32_t>(&value)) {
         sqlite3_bind_int(upsert_, 2, kInt);
@@ -417,17 +454,33 @@ bool SqliteStore::write(std::string_view key, StoreValue value) {
         bindText(upsert_, 3, std::get<std::string>(value));
     }
     int rc = sqlite3_step(upsert_);
-    std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
+    message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE) {
-        log::error("Could not save key \"", key, "\" to ", def_.path, ": ", message, " (",
-                   sqlite3_errstr(rc), "); the previous value is kept");
-        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
+    return rc;
+}
+
+void SqliteStore::carryOver(const StoreValues& carried) {
+    // One transaction: a kill half-way leaves the fresh store empty, and the file moved aside
+    // still holds every value.
+    std::string message;
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        carried.forEach([&](std::string_view key, const StoreValue& value) {
+            if (rc == SQLITE_DONE || rc == SQLITE_OK) rc = stepUpsert(key, value, message);
+        });
+    if ((rc == SQLITE_DONE || rc == SQLITE_OK) &&
+        (rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr)) == SQLITE_OK) {
+        carried.forEach([&](std::string_view key, const StoreValue& value) { values_.put(key, value); });
+        log::warning("Saved-state store ", def_.path, ": carried the ", carried.size(),
+                     " values still readable in ", movedAsideTo_, " into the fresh store");
+        return;
     }
-    values_.put(key, std::move(value));
-    return true;
+    if (message.empty()) message = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    log::error("Saved-state store ", def_.path, ": could not carry the ", carried.size(),
+               " values still readable in ", movedAsideTo_, " into the fresh store (", message,
+               "); they stay in that file");
 }
 
 }  // namespace eng

@@ -4,7 +4,8 @@
 //
 // Opening: a file that is not a database, is cut short, fails its integrity check or belongs to
 // something else is moved aside to `<file>.corrupt-<UTC time>` (an error line names both files)
-// and a fresh store is started. A file that can be read but not written is opened read-only:
+// and a fresh store is started. One of ours whose table has another shape (it could refuse
+// writes) is moved aside the same way, and the values it still gives are carried over. A file that can be read but not written is opened read-only:
 // saved values stay readable and each write fails with a logged error. When nothing can be
 // opened at all the store starts empty and every write fails (logged).
 //
@@ -83,6 +84,10 @@ class SqliteStore final : public StoreBackend {
     bool moveAside();
     void closeDb();
     bool write(std::string_view key, StoreValue value);
+    /// Runs the prepared upsert once; SQLITE_DONE or the error code (and its message).
+    int stepUpsert(std::string_view key, const StoreValue& value, std::string& message);
+    /// Writes values read from a file just moved aside into the fresh store.
+    void carryOver(const StoreValues& carried);
 
     SqliteStoreDef def_;
     std::unique_ptr<FaultVfs> vfs_;  // outlives db_
@@ -94,6 +99,7 @@ class SqliteStore final : public StoreBackend {
     std::string movedAsideTo_;
     std::string problem_;  // why the last attempt failed, for the log
     StoreValues values_;
+    StoreValues salvaged_;  // what a misshapen file still gave, for the fresh store
 };
 
 }  // namespace eng

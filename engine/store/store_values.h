@@ -45,6 +45,11 @@ class StoreValues {
     }
     std::size_t size() const { return map_.size(); }
     void clear() { map_.clear(); }
+    /// Calls f(key, value) for every value, in no set order.
+    template <typename F>
+    void forEach(F&& f) const {
+        for (const auto& [k, v] : map_) f(std::string_view(k), v);
+    }
 
   private:
     struct Hash {

@@ -117,6 +117,47 @@ TEST(StoreCorruption, SomeOtherDatabaseIsMovedAsideNotWrittenInto) {
     EXPECT_EQ(store_test::rawQuery(dir.file(aside[0]), "SELECT count(*) FROM scores"), "0");
 }
 
+// One of our files whose table was changed (a trigger that refuses writes, an extra column
+// that must be filled) could still be read but not reliably written: it is moved aside, and a
+// fresh store starts with every value it still gave.
+TEST(StoreCorruption, AChangedTableIsReplacedAndItsValuesCarriedOver) {
+    const struct {
+        const char* what;
+        const char* change;
+    } cases[] = {
+        {"a trigger refusing writes",
+         "CREATE TRIGGER refuse BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'refused'); END; "
+         "CREATE TRIGGER refuseUpdates BEFORE UPDATE ON kv BEGIN SELECT RAISE(ABORT, 'refused'); END"},
+        {"an extra column", "ALTER TABLE kv ADD COLUMN extra INTEGER NOT NULL DEFAULT 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        {
+            auto store = openAt(dir);
+            ASSERT_TRUE(store->setInt("STORECOINS", 12345));
+            ASSERT_TRUE(store->setString("LevelsUnlcoked_Circuit", "3"));
+            ASSERT_TRUE(store->setFloat("MasterVolume", 0.5f));
+        }
+        ASSERT_EQ(store_test::rawQuery(dir.storeFile(), c.change), "");
+        eng::log::Capture log;
+        auto store = openAt(dir);
+        EXPECT_EQ(store->opened(), SqliteStore::Opened::Recovered);
+        EXPECT_EQ(asideFiles(dir).size(), 1u);
+        EXPECT_TRUE(log.contains("the table of values has an unexpected shape")) << log.text();
+        EXPECT_TRUE(log.contains("carried the 3 values")) << log.text();
+        EXPECT_EQ(store->getInt("STORECOINS"), 12345);
+        EXPECT_EQ(store->getString("LevelsUnlcoked_Circuit"), "3");
+        EXPECT_EQ(store->getFloat("MasterVolume"), 0.5f);
+        EXPECT_TRUE(store->setInt("STORECOINS", 12000));
+        store.reset();
+        auto again = openAt(dir);
+        EXPECT_EQ(again->opened(), SqliteStore::Opened::Existing);
+        EXPECT_EQ(again->size(), 3u);
+        EXPECT_EQ(again->getInt("STORECOINS"), 12000);
+    }
+}
+
 TEST(StoreCorruption, ALeftoverLogGoesAsideWithItsFile) {
     TempDir dir;
     store_test::writeFile(dir.storeFile(), std::string(3000, 'x'));

@@ -26,24 +26,25 @@ void setDrifting(D& scorer, bool drifting) {
     if constexpr (requires { scorer.drifting = drifting; }) scorer.drifting = drifting;
 }
 
-// Whether the segment origin + dir * [0, length] meets the box (slab test, edges included).
-bool rayHitsBox(eng::Vec3 origin, eng::Vec3 dir, float length, const eng::Bounds& box) {
+// Where the segment origin + dir * [0, length] leaves the box (slab test, edges included), or
+// -1 when it misses it.
+float rayExitFromBox(eng::Vec3 origin, eng::Vec3 dir, float length, const eng::Bounds& box) {
     float t0 = 0, t1 = length;
     const float o[3] = {origin.x, origin.y, origin.z}, d[3] = {dir.x, dir.y, dir.z};
     const eng::Vec3 lo = box.min(), hi = box.max();
     const float mn[3] = {lo.x, lo.y, lo.z}, mx[3] = {hi.x, hi.y, hi.z};
     for (int k = 0; k < 3; ++k) {
         if (std::fabs(d[k]) < 1e-9f) {
-            if (o[k] < mn[k] || o[k] > mx[k]) return false;
+            if (o[k] < mn[k] || o[k] > mx[k]) return -1;
             continue;
         }
         float a = (mn[k] - o[k]) / d[k], b = (mx[k] - o[k]) / d[k];
         if (a > b) std::swap(a, b);
         t0 = std::max(t0, a);
         t1 = std::min(t1, b);
-        if (t0 > t1) return false;
+        if (t0 > t1) return -1;
     }
-    return true;
+    return t1;
 }
 
 }  // namespace
@@ -432,12 +433,15 @@ void Car_Controller::StabilisingTorque() {
     rigid->addTorque(eng::cross(predictedUp, eng::Vec3::up()) * speed * speed);
 }
 
-// Whether the slipstream ray passes through another racer's bounds. Only a racer counts, so
-// when it misses them all the cast is skipped: its answer would be the same.
-bool Car_Controller::rayMeetsRacer(eng::Vec3 origin, eng::Vec3 dir) const {
+// How far along the slipstream ray another racer can be: the furthest point where the ray
+// leaves a racer's bounds, or -1 when it meets none. Only a racer counts, so the ray needs to
+// go no further than that, and when it meets none the cast is skipped: its answer would be the
+// same.
+float Car_Controller::slipstreamReach(eng::Vec3 origin, eng::Vec3 dir) const {
     // A racer without a simulated body: no collider of a truck reaches further than this.
     constexpr float kRacerReach = 8;
     const eng::GameObject* self = &gameObject();
+    float reach = -1;
     for (Statistics* s : eng::activeComponentsOfType<Statistics>()) {
         const eng::GameObject* root = s->gameObject().root();
         if (root == self) continue;
@@ -445,14 +449,14 @@ bool Car_Controller::rayMeetsRacer(eng::Vec3 origin, eng::Vec3 dir) const {
         const eng::Rigidbody* body = root->getComponent<eng::Rigidbody>();
         if (body && body->bounds(b)) {
             b.extents = b.extents + eng::Vec3{0.01f, 0.01f, 0.01f};  // rounding at the faces
-            if (rayHitsBox(origin, dir, slipstreamRayLength, b)) return true;
+            reach = std::max(reach, rayExitFromBox(origin, dir, slipstreamRayLength, b));
             continue;
         }
         const eng::Vec3 to = root->transform().position() - origin;
         const float along = std::clamp(eng::dot(to, dir), 0.0f, slipstreamRayLength);
-        if ((to - dir * along).sqrMagnitude() <= kRacerReach * kRacerReach) return true;
+        if ((to - dir * along).sqrMagnitude() <= kRacerReach * kRacerReach) return slipstreamRayLength;
     }
-    return false;
+    return reach < 0 ? -1 : std::min(reach + 0.05f, slipstreamRayLength);
 }
 
 void Car_Controller::Slipstream() {
@@ -460,9 +464,10 @@ void Car_Controller::Slipstream() {
     if (currentSpeed <= 40 || motorInput <= 0) return;
     const eng::Vec3 origin = transform().position() + eng::Vec3{0, slipstreamRayHeight, 0};
     const eng::Vec3 forward = transform().forward();
-    if (!rayMeetsRacer(origin, forward)) return;  // the ray could only find scenery
+    const float reach = slipstreamReach(origin, forward);
+    if (reach < 0) return;  // the ray could only find scenery
     eng::RaycastHit hit;
-    if (!eng::Physics::raycast(origin, forward, hit, slipstreamRayLength) || !hit.collider) return;
+    if (!eng::Physics::raycast(origin, forward, hit, reach) || !hit.collider) return;
     eng::GameObject& other = hit.collider->gameObject();
     if (other.layer() == eng::Layers::nameToLayer("IgnoreCollision")) return;
     if (!other.root()->getComponent<Statistics>()) return;

@@ -136,7 +136,7 @@ public:
     void SpeedLimiter();
     void ApplyDownforce();
     void StabilizerBars();
-    bool rayMeetsRacer(eng::Vec3 origin, eng::Vec3 dir) const;
+    float slipstreamReach(eng::Vec3 origin, eng::Vec3 dir) const;
     void Slipstream();
     void Nitro();
     void StabilisingTorque();

@@ -94,9 +94,18 @@ template <typename Surface>
 void Wheels::ApplySurface(const Surface& s) {
     if (s.skidSound && skidAudioSource && skidAudioSource->clip() != s.skidSound.asset)
         skidAudioSource->setClip(s.skidSound.asset);
-    if (s.skidParticle)
-        if (eng::Transform* child = transform().find(s.skidParticle->root().name() + "(Clone)"))
-            particleToEmit = &child->gameObject();
+    if (s.skidParticle) {
+        // The copy under this wheel is looked up once per particle template, not every frame.
+        const std::string& name = s.skidParticle->root().name();
+        if (!particleCopy_ || name != particleCopyOf_) {
+            particleCopy_ = nullptr;
+            if (eng::Transform* child = transform().find(name + "(Clone)")) {
+                particleCopy_ = &child->gameObject();
+                particleCopyOf_ = name;
+            }
+        }
+        if (particleCopy_) particleToEmit = particleCopy_;
+    }
     if (s.surfaceType == SurfaceManager::SurfaceType::OffRoad && skidAudioSource) {
         const eng::Rigidbody* body = wheelCollider ? wheelCollider->attachedRigidbody() : nullptr;
         if (body && body->velocity().magnitude() > 5) shouldEmit = true;

@@ -63,4 +63,7 @@ private:
     std::string matchedMaterial_;
     std::vector<int> materialMatches_;
     size_t matchedListSize_ = SIZE_MAX;
+    // This wheel's copy of the last surface particle found, and the template it copies.
+    eng::Ref<eng::GameObject> particleCopy_;
+    std::string particleCopyOf_;
 };

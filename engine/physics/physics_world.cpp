@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "engine/physics/world_impl.h"
@@ -136,8 +137,20 @@ const WheelRec* PhysicsWorld::Impl::get(WheelId id) const {
 }
 
 Pose PhysicsWorld::Impl::objectPose(const BodyRec& b) const {
-    Pose c = fromBt(b.rb->getWorldTransform());
-    return {c.position - c.rotation * b.com, c.rotation};
+    const btTransform& t = b.rb->getWorldTransform();
+    // Worked out again only when the transform or the centre of mass changed, bit for bit.
+    auto same = [](const btVector3& x, const btVector3& y) {
+        return std::memcmp(x.m_floats, y.m_floats, 3 * sizeof(btScalar)) == 0;
+    };
+    if (same(t.getOrigin(), b.poseFrom.getOrigin()) && same(t.getBasis()[0], b.poseFrom.getBasis()[0]) &&
+        same(t.getBasis()[1], b.poseFrom.getBasis()[1]) && same(t.getBasis()[2], b.poseFrom.getBasis()[2]) &&
+        std::memcmp(&b.com, &b.poseFromCom, sizeof(Vec3)) == 0)
+        return b.pose;
+    Pose c = fromBt(t);
+    b.pose = {c.position - c.rotation * b.com, c.rotation};
+    b.poseFrom = t;
+    b.poseFromCom = b.com;
+    return b.pose;
 }
 
 void PhysicsWorld::Impl::setBulletPose(BodyRec& b, const Pose& p) {

@@ -40,6 +40,11 @@ struct BodyRec {
     Quat targetRot;
     Vec3 stepStartVelocity;
     uint64_t userData = 0;
+    // The object pose last worked out from Bullet's transform, and what it came from: the
+    // wheels and scripts ask for it many times between two moves.
+    mutable btTransform poseFrom = btTransform(btMatrix3x3(0, 0, 0, 0, 0, 0, 0, 0, 0), btVector3(0, 0, 0));
+    mutable Vec3 poseFromCom;
+    mutable Pose pose;
 };
 
 // The triangles of one static mesh piece binned by the x/z cell of its object frame that their

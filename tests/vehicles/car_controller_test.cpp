@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/log.h"
 #include "race/race_manager.h"
 #include "race/statistics.h"
@@ -206,6 +208,33 @@ TEST_F(SlipstreamTest, PullsOnlyBehindAnotherRacerAboveForty) {
         << "behind a racer on the IgnoreCollision layer";
     EXPECT_NEAR(forwardSpeedAfterStep(wall("Default", true), 40) - forwardSpeedAfterStep("", 40), 0, 0.002f)
         << "at 40 or below";
+}
+
+// Racers with bodies, as trucks are: the ray is cast only as far as a racer's box reaches,
+// and only when it meets one, with the same pull as the full ray gives.
+TEST_F(SlipstreamTest, ARacerWithABodyPullsOnlyWhenTheRayReachesIt) {
+    auto racer = [](float x, float z) {
+        return R"(, {"name": "Racer", "position": [)" + std::to_string(x) + ", 1.5, " + std::to_string(z) +
+               R"(], "components": [{"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+                   {"type": "BoxCollider", "size": [3, 2, 1]}, {"type": "Statistics", "enabled": false}]})";
+    };
+    const std::string wall =
+        R"(, {"name": "Wall", "position": [0, 1.5, 5], "components": [{"type": "BoxCollider", "size": [3, 2, 1]}]})";
+    const float none = forwardSpeedAfterStep("", 50);
+    const float pull = 2.5f * 0.02f;
+    struct Case {
+        std::string ahead;
+        float extra;
+        const char* what;
+    } cases[] = {
+        {racer(0, 10), pull, "a racer 10 m ahead"},
+        {racer(0, 19), pull, "a racer at the end of the ray"},
+        {racer(4, 10), 0, "a racer beside the ray"},
+        {racer(0, 25), 0, "a racer beyond the ray"},
+        {wall + racer(0, 10), 0, "scenery between"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(forwardSpeedAfterStep(c.ahead, 50) - none, c.extra, 0.005f) << c.what;
 }
 
 }  // namespace

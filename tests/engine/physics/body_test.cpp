@@ -105,6 +105,34 @@ TEST(RigidBody, CentreOfMassMovesWithoutMovingTheObject) {
     EXPECT_NEAR(w.angularVelocity(b).magnitude(), 0, 1e-5f);
 }
 
+// The box round a body holds every collider where it is now, wherever the centre of mass sits;
+// a body without colliders has none.
+TEST(RigidBody, BoundsHoldTheCollidersAsTheyAreNow) {
+    PhysicsWorld w;
+    BodyId b = w.createBody({.pose = {{1, 2, 3}, Quat::angleAxis(90, Vec3::up())}, .useGravity = false});
+    w.createCollider({.shape = BoxShape{{1, 0.5f, 2}}, .body = b, .localPose = {{0, 1, 0}, {}}});
+    w.setCentreOfMass(b, {0, -0.8f, 0.5f});
+    Vec3 lo, hi;
+    ASSERT_TRUE(w.bodyBounds(b, lo, hi));
+    // turned a quarter: the box's 2 m half-length lies along x
+    const float margin = 0.1f;
+    EXPECT_TRUE(lo.x <= -1 && lo.y <= 2.5f && lo.z <= 2 && hi.x >= 3 && hi.y >= 3.5f && hi.z >= 4) << "holds the box";
+    EXPECT_NEAR(lo.x, -1, margin);
+    EXPECT_NEAR(hi.x, 3, margin);
+    EXPECT_NEAR(lo.z, 2, margin);
+    EXPECT_NEAR(hi.z, 4, margin);
+    EXPECT_NEAR(lo.y, 2.5f, margin);
+    EXPECT_NEAR(hi.y, 3.5f, margin);
+    w.setPose(b, {{11, 2, 3}, Quat::angleAxis(90, Vec3::up())});  // moved by code: the box follows at once
+    ASSERT_TRUE(w.bodyBounds(b, lo, hi));
+    EXPECT_NEAR(lo.x, 9, margin);
+    EXPECT_NEAR(hi.x, 13, margin);
+
+    BodyId bare = w.createBody({.pose = {{0, 0, 0}, {}}});
+    EXPECT_FALSE(w.bodyBounds(bare, lo, hi));
+    EXPECT_FALSE(w.bodyBounds(BodyId{}, lo, hi));
+}
+
 TEST(RigidBody, DragDecaysExponentially) {
     PhysicsWorld w;
     BodyId b = w.createBody({.drag = 0.5f, .angularDrag = 2.0f, .useGravity = false,

@@ -76,9 +76,10 @@ struct Program {
 void setColor3(GLint l, Color c) { glUniform3f(l, c.r, c.g, c.b); }
 
 // A threaded software rasteriser starts on what it has been handed while the rest of the
-// view is still being submitted; this many mesh draws go to it at a time. (A GPU needs no
-// help, and a tiled mobile GPU would pay for every extra flush, so only software GL flushes.)
-constexpr int kSoftwareFlushDraws = 16;
+// view is still being submitted; every this many mesh draws it is handed more (see
+// handOverToRasteriser). (A GPU needs no help, and a tiled mobile GPU would pay for every
+// extra flush, so only software GL flushes.)
+constexpr int kSoftwareFlushDraws = 8;
 
 class GlBackend final : public RenderBackend {
 public:
@@ -109,6 +110,7 @@ private:
 
     bool buildProgram(Program& p, const char* vs, const char* fs, const char* defines,
                       const char* what);
+    void handOverToRasteriser();
     void drawShadowPass(const FramePlan& plan);
     void drawView(const FramePlan& plan, const ViewPlan& v);
     void setViewUniforms(const Program& p, const FramePlan& plan, const ViewPlan& v);
@@ -131,6 +133,7 @@ private:
     std::string rendererName_;
     bool software_ = false;
     int drawsSinceFlush_ = 0;
+    GLsync handedOver_[2] = {nullptr, nullptr};  // the last two hand-overs, older first
     std::vector<GpuMesh> meshes_;
     std::vector<GLuint> textures_;
     std::vector<TextureDef> textureDefs_;
@@ -160,6 +163,8 @@ private:
 };
 
 GlBackend::~GlBackend() {
+    for (GLsync f : handedOver_)
+        if (f) glDeleteSync(f);
     for (GpuMesh& m : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -688,11 +693,22 @@ void GlBackend::drawItems(const std::vector<DrawItem>& items, const std::vector<
         glUniform3f(p.emission, m.emission.r, m.emission.g, m.emission.b);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(d.firstIndex) * 4));
-        if (software_ && ++drawsSinceFlush_ >= kSoftwareFlushDraws) {
-            glFlush();
-            drawsSinceFlush_ = 0;
-        }
+        if (software_ && ++drawsSinceFlush_ >= kSoftwareFlushDraws) handOverToRasteriser();
     }
+}
+
+// Flushes the draws so far to the rasteriser, unless it still has the lot before the last
+// to draw: then they wait for the next chance, so submission never stalls behind a slow
+// raster (full-size views) while the rasteriser always has the next lot queued.
+void GlBackend::handOverToRasteriser() {
+    drawsSinceFlush_ = 0;
+    if (handedOver_[0]) {
+        if (glClientWaitSync(handedOver_[0], 0, 0) == GL_TIMEOUT_EXPIRED) return;
+        glDeleteSync(handedOver_[0]);
+    }
+    handedOver_[0] = handedOver_[1];
+    handedOver_[1] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
 }
 
 void GlBackend::ensureQuadIndices(uint32_t quads) {

@@ -392,8 +392,9 @@ std::vector<GameObject*> findObjectsWithTag(std::string_view tag);
 template <typename T>
 const std::vector<T*>& activeComponentsOfType() {
     static uint64_t sceneEpoch = 0, activeScene = 0, activeActivity = 0;
-    static std::vector<std::pair<T*, const GameObject*>> inScene;
-    static std::vector<T*> active;
+    // Never destroyed: objects freed during exit may still ask.
+    static auto& inScene = *new std::vector<std::pair<T*, const GameObject*>>();
+    static auto& active = *new std::vector<T*>();
     if (sceneEpoch != detail::sceneEpoch()) {
         inScene.clear();
         for (GameObject* g : detail::sceneObjectsView())

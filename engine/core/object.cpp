@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cassert>
 
 #include "engine/core/world.h"
@@ -344,14 +345,14 @@ GameObject* findWithTag(std::string_view tag) {
         std::string tag;
         std::vector<GameObject*> tagged;  // active or not, scene order
     };
-    static Answer answers[4];
+    static auto& answers = *new std::array<Answer, 4>();  // never destroyed: asked during exit too
     static size_t next = 0;
     const uint64_t epoch = World::structureEpoch();
     Answer* answer = nullptr;
     for (Answer& a : answers)
         if (a.epoch == epoch && a.tag == tag) answer = &a;
     if (!answer) {
-        answer = &answers[next++ % std::size(answers)];
+        answer = &answers[next++ % answers.size()];
         answer->epoch = epoch;
         answer->tag = tag;
         answer->tagged.clear();

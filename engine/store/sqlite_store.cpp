@@ -321,6 +321,14 @@ bool SqliteStore::prepareAndLoad() {
     int rc;
     long skipped = 0;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        // Keys are always written as text. One stored as bytes is another row to SQLite
+        // than the text key it reads as, so loading it would hide what the game writes.
+        if (sqlite3_column_type(s, 0) != SQLITE_TEXT) {
+            if (skipped++ < 5)
+                log::warning("Saved-state store ", def_.path,
+                             ": a key not stored as text; it reads as absent");
+            continue;
+        }
         const char* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         std::string_view key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
         long long type = sqlite3_column_int64(s, 1);

@@ -158,6 +158,26 @@ TEST(StoreCorruption, AChangedTableIsReplacedAndItsValuesCarriedOver) {
     }
 }
 
+// A key stored as bytes reads like the text key but is another row: it is left out, so what the
+// game writes under that key is what it reads back after a restart.
+TEST(StoreCorruption, AKeyStoredAsBytesDoesNotHideTheTextKey) {
+    TempDir dir;
+    makeStore(dir, 1);
+    ASSERT_EQ(store_test::rawQuery(dir.storeFile(),
+                                   "INSERT INTO kv(key, type, value) VALUES(CAST('STORECOINS' AS BLOB), 0, 1500)"),
+              "");
+    eng::log::Capture log;
+    auto store = openAt(dir);
+    EXPECT_EQ(store->opened(), SqliteStore::Opened::Existing);
+    EXPECT_FALSE(store->hasKey("STORECOINS"));
+    EXPECT_TRUE(log.contains("a key not stored as text")) << log.text();
+    ASSERT_TRUE(store->setInt("STORECOINS", 4321));
+    store.reset();
+    auto again = openAt(dir);
+    EXPECT_EQ(again->getInt("STORECOINS"), 4321);
+    EXPECT_EQ(again->size(), 2u);
+}
+
 TEST(StoreCorruption, ALeftoverLogGoesAsideWithItsFile) {
     TempDir dir;
     store_test::writeFile(dir.storeFile(), std::string(3000, 'x'));

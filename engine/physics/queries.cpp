@@ -61,6 +61,103 @@ struct FilteredRay : btCollisionWorld::RayResultCallback {
     }
 };
 
+// Entry of the segment from -> to (box frame) into a box of half extents `half`: the fraction
+// (0..1) and the outward normal of the face it enters by. A segment that starts inside sees no
+// face, as Bullet's convex ray test reports no hit there either. Exact, where Bullet's iterative
+// convex cast can be decimetres off near edges.
+bool rayBox(const btVector3& from, const btVector3& to, const btVector3& half, btScalar& fraction,
+            btVector3& normal) {
+    const btVector3 d = to - from;
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    for (int k = 0; k < 3; ++k) {
+        if (d[k] == btScalar(0)) {
+            if (from[k] < -half[k] || from[k] > half[k]) return false;
+            continue;
+        }
+        btScalar a = (-half[k] - from[k]) / d[k], b = (half[k] - from[k]) / d[k];
+        if (a > b) std::swap(a, b);
+        if (a > enter) {
+            enter = a;
+            axis = k;
+        }
+        leave = std::min(leave, b);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;  // starts inside (or on a face, heading in)
+    normal = btVector3(0, 0, 0);
+    normal[axis] = d[axis] > 0 ? btScalar(-1) : btScalar(1);
+    fraction = enter;
+    return true;
+}
+
+// Tests one collision object against the segment and hands a closer hit to `ray`: boxes and
+// bodies made only of boxes exactly, static mesh pieces through their grid, anything else
+// through Bullet.
+void rayObject(const btCollisionObject* obj, const btVector3& f, const btVector3& t, FilteredRay& ray) {
+    const btTransform& pose = obj->getWorldTransform();
+    if (auto* grid = static_cast<const TriangleGrid*>(obj->getUserPointer())) {
+        btVector3 lf = pose.invXform(f), lt = pose.invXform(t), faceNormal;
+        btScalar fraction = ray.m_closestHitFraction;
+        if (grid->cast(lf, lt, fraction, faceNormal)) {
+            btCollisionWorld::LocalRayResult r(obj, nullptr, faceNormal, fraction);
+            ray.addSingleResult(r, false);
+        }
+        return;
+    }
+    const btCollisionShape* shape = obj->getCollisionShape();
+    auto boxHit = [&](const btBoxShape& box, const btTransform& at, int child) {
+        btScalar fraction;
+        btVector3 normal;
+        if (!rayBox(at.invXform(f), at.invXform(t), box.getHalfExtentsWithMargin(), fraction, normal) ||
+            !(fraction < ray.m_closestHitFraction))
+            return;
+        btCollisionWorld::LocalShapeInfo info{-1, child};
+        btCollisionWorld::LocalRayResult r(obj, &info, at.getBasis() * normal, fraction);
+        ray.addSingleResult(r, true);
+    };
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        boxHit(*static_cast<const btBoxShape*>(shape), pose, 0);
+        return;
+    }
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        bool boxes = true;
+        for (int i = 0; i < compound->getNumChildShapes() && boxes; ++i)
+            boxes = compound->getChildShape(i)->getShapeType() == BOX_SHAPE_PROXYTYPE;
+        if (boxes) {
+            for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                boxHit(*static_cast<const btBoxShape*>(compound->getChildShape(i)),
+                       pose * compound->getChildTransform(i), i);
+            return;
+        }
+    }
+    btTransform tf(btQuaternion::getIdentity(), f), tt(btQuaternion::getIdentity(), t);
+    btCollisionWorld::rayTestSingle(tf, tt, const_cast<btCollisionObject*>(obj),
+                                    const_cast<btCollisionShape*>(shape), pose, ray);
+}
+
+// Walks the broadphase along the segment, as Bullet's own ray test does, testing each object
+// it passes with rayObject.
+struct RayWalk : btBroadphaseRayCallback {
+    FilteredRay& ray;
+    btVector3 from, to;
+    RayWalk(FilteredRay& r, const btVector3& f, const btVector3& t) : ray(r), from(f), to(t) {
+        btVector3 dir = (t - f).normalized();
+        for (int k = 0; k < 3; ++k) {
+            m_rayDirectionInverse[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
+            m_signs[k] = m_rayDirectionInverse[k] < 0 ? 1u : 0u;
+        }
+        m_lambda_max = dir.dot(t - f);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (ray.m_closestHitFraction == btScalar(0)) return false;
+        if (ray.needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
+            rayObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), from, to, ray);
+        return true;
+    }
+};
+
 }  // namespace
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
@@ -74,7 +171,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     ray.mask = mask;
     ray.hitTriggers = triggers == QueryTriggers::Collide ||
                       (triggers == QueryTriggers::UseGlobal && impl_->def.queriesHitTriggers);
-    impl_->world->rayTest(from, to, ray);
+    RayWalk walk(ray, from, to);
+    impl_->broadphase.rayTest(from, to, walk);
     if (!ray.hasHit()) return std::nullopt;
     RaycastHit hit;
     hit.collider = ray.hitCollider;
@@ -217,25 +315,13 @@ std::optional<RaycastHit> PhysicsWorld::Impl::castProbe(Vec3 from, Vec3 to, int 
     FilteredRay ray(*this, f, t);
     ray.probeLayer = layer;
     ray.hitTriggers = false;
-    btTransform tf(btQuaternion::getIdentity(), f), tt(btQuaternion::getIdentity(), t);
     for (const btCollisionObject* obj : probeCandidates) {
         auto* proxy = const_cast<btBroadphaseProxy*>(obj->getBroadphaseHandle());
         btScalar param = ray.m_closestHitFraction;
         btVector3 normal;
         if (!proxy || !btRayAabb(f, t, proxy->m_aabbMin, proxy->m_aabbMax, param, normal)) continue;
         if (obj->getUserIndex2() == kColliderObject && !ray.needsCollision(proxy)) continue;
-        if (auto* grid = static_cast<const TriangleGrid*>(obj->getUserPointer())) {
-            const btTransform& pose = obj->getWorldTransform();
-            btVector3 lf = pose.invXform(f), lt = pose.invXform(t), faceNormal;
-            btScalar fraction = ray.m_closestHitFraction;
-            if (grid->cast(lf, lt, fraction, faceNormal)) {
-                btCollisionWorld::LocalRayResult r(obj, nullptr, faceNormal, fraction);
-                ray.addSingleResult(r, false);
-            }
-            continue;
-        }
-        btCollisionWorld::rayTestSingle(tf, tt, const_cast<btCollisionObject*>(obj),
-                                        obj->getCollisionShape(), obj->getWorldTransform(), ray);
+        rayObject(obj, f, t, ray);
     }
     if (!ray.hasHit()) return std::nullopt;
     RaycastHit hit;

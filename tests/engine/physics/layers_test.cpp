@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/physics/physics_world.h"
 #include "tests/support/physics_test_track.h"
 
@@ -82,6 +84,54 @@ TEST(Raycast, DefaultMaskSkipsIgnoreRaycastAndChildCollidersKeepTheirLayers) {
     auto any = w.raycast({0, 0, 0}, {0, 0, 1}, 20);
     ASSERT_TRUE(any);
     EXPECT_EQ(any->collider, near);
+}
+
+// Boxes answer exactly: the entry point lies on the face it names, also for rays that only just
+// clip an edge, and a ray that starts inside a box does not see it.
+TEST(Raycast, BoxesAreHitExactlyAtTheFaceTheRayEnters) {
+    PhysicsWorld w;
+    const Quat turn = Quat::euler(10, 30, 0);
+    ColliderId wall = w.createCollider({.shape = BoxShape{{2, 1, 0.5f}}, .localPose = {{0, 1, 10}, turn}});
+    BodyId b = w.createBody({.pose = {{-6, 1, 0}, Quat::euler(0, 45, 0)}, .useGravity = false});
+    ColliderId part = w.createCollider({.shape = BoxShape{{1, 0.5f, 2}}, .body = b,
+                                        .localPose = {{0.5f, 0, 0.3f}, Quat::euler(0, -20, 0)}});
+    const Pose wallPose{{0, 1, 10}, turn};
+    const Pose partPose = w.pose(b) * Pose{{0.5f, 0, 0.3f}, Quat::euler(0, -20, 0)};
+    struct Case { const char* name; Vec3 from, to; ColliderId* hit; Pose* pose; Vec3 half; };
+    Pose wp = wallPose, pp = partPose;
+    // Aim points just inside a corner of each box, so the ray clips its edge.
+    const Vec3 wallCorner = wp.transformPoint({1.98f, 0.97f, -0.49f});
+    const Vec3 partCorner = pp.transformPoint({-0.98f, 0.48f, 1.97f});
+    const Case cases[] = {
+        {"static box head on", {0, 1, 0}, {0, 1, 20}, &wall, &wp, {2, 1, 0.5f}},
+        {"static box, clipping a corner", {3, 3, 0}, wallCorner + (wallCorner - Vec3{3, 3, 0}) * 0.2f, &wall, &wp, {2, 1, 0.5f}},
+        {"body child box", {-6, 1, -8}, {-6, 1, 8}, &part, &pp, {1, 0.5f, 2}},
+        {"body child box, clipping a corner", {-2, 2, -6}, partCorner + (partCorner - Vec3{-2, 2, -6}) * 0.1f, &part, &pp, {1, 0.5f, 2}},
+        {"starting inside the wall", wallPose.position, wallPose.position + Vec3{0, 0, 20}, nullptr, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vec3 dir = (c.to - c.from).normalized();
+        const float length = (c.to - c.from).magnitude();
+        auto hit = w.raycast(c.from, dir, length);
+        if (!c.hit) {
+            EXPECT_FALSE(hit.has_value());
+            continue;
+        }
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->collider, *c.hit);
+        EXPECT_NEAR(distance(hit->point, c.from + dir * hit->distance), 0, 1e-4f);
+        // On the surface: the point in box coordinates lies on the face the normal names.
+        const Vec3 local = c.pose->inverseTransformPoint(hit->point);
+        const Vec3 n = c.pose->rotation.inverse() * hit->normal;
+        int axis = 0;
+        for (int k = 1; k < 3; ++k)
+            if (std::fabs(n[k]) > std::fabs(n[axis])) axis = k;
+        EXPECT_NEAR(std::fabs(n[axis]), 1, 1e-4f);
+        EXPECT_NEAR(local[axis], n[axis] > 0 ? c.half[axis] : -c.half[axis], 1e-4f);
+        for (int k = 0; k < 3; ++k) EXPECT_LE(std::fabs(local[k]), c.half[k] + 1e-4f);
+        EXPECT_LT(dot(hit->normal, dir), 0) << "the normal faces the ray";
+    }
 }
 
 TEST(Layers, MovingToIgnoreCollisionTakesEffectAtTheNextStep) {

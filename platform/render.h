@@ -42,6 +42,14 @@ public:
     void setColors32(std::vector<uint32_t> rgba) { colors_ = std::move(rgba); ++version_; }  // 0xAABBGGRR
     void setUv(std::vector<Vec2> v) { uv_ = std::move(v); ++version_; }
     void setTriangles(std::vector<uint32_t> t, int subMesh = 0);
+    /// In-place write access to one stream, for a dynamic mesh that changes a few entries at a
+    /// time: counts as a change. The caller keeps the streams' lengths consistent.
+    std::vector<Vec3>& editVertices() { ++version_; return vertices_; }
+    std::vector<Vec3>& editNormals() { ++version_; return normals_; }
+    std::vector<Vec4>& editTangents() { ++version_; return tangents_; }
+    std::vector<uint32_t>& editColors32() { ++version_; return colors_; }
+    std::vector<Vec2>& editUv() { ++version_; return uv_; }
+    std::vector<uint32_t>& editTriangles(int subMesh = 0);
     /// Bounds for culling; a huge box (size 10000) is never culled.
     void setBounds(Vec3 centre, Vec3 size) { boundsCentre_ = centre; boundsSize_ = size; hasBounds_ = true; ++version_; }
     /// Empties every stream.
@@ -134,8 +142,13 @@ public:
     void setSharedMaterials(std::vector<std::shared_ptr<Material>> m);
     std::shared_ptr<Material> sharedMaterial(int slot = 0) const;
     void setMesh(std::shared_ptr<Mesh> m) { mesh.asset = std::move(m); mesh.path.clear(); }
-    /// Engine bookkeeping (render object handle), not for game code.
+    /// Whether a camera's view drew it in the last frame rendered (shadows aside); false until
+    /// then and while the scene is not drawn at all (headless). Work that only shows on screen
+    /// can wait while it is false.
+    bool isVisible() const { return engineVisible; }
+    /// Engine bookkeeping (render object handle, visibility), not for game code.
     uint64_t engineId = 0;
+    bool engineVisible = false;
 };
 
 enum class LightKind { Directional, Point, Spot };

@@ -156,6 +156,7 @@ void Car_Controller::SetupWheels() {
     wheeltransformList.clear();
     wheelcolliderList.clear();
     wheelsComponent.clear();
+    wheelRenderers.clear();
     const eng::Ref<eng::Transform>* meshes[4] = {&FL_Wheel, &FR_Wheel, &RL_Wheel, &RR_Wheel};
     const eng::Ref<eng::WheelCollider>* cols[4] = {&FL_WheelCollider, &FR_WheelCollider, &RL_WheelCollider,
                                                    &RR_WheelCollider};
@@ -163,6 +164,10 @@ void Car_Controller::SetupWheels() {
     for (int i = 0; i < 4; ++i) {
         wheeltransformList.push_back(*meshes[i]);
         wheelcolliderList.push_back(*cols[i]);
+        wheelRenderers.emplace_back();
+        if (*meshes[i])
+            for (eng::MeshRenderer* r : (*meshes[i])->gameObject().getComponentsInChildren<eng::MeshRenderer>(true))
+                wheelRenderers.back().emplace_back(r);
         Wheels* w = *cols[i] ? (*cols[i])->gameObject().getComponent<Wheels>() : nullptr;
         wheelsComponent.push_back(w);
         if (!*cols[i] || !*meshes[i] || !w)
@@ -256,9 +261,20 @@ void Car_Controller::EngineSound() {
     engineAudioSource->setVolume(eng::moveTowards(engineAudioSource->volume(), std::fabs(motorInput) + 0.75f, 0.05f));
 }
 
+bool Car_Controller::WheelSeen(size_t i) const {
+    // A wheel drawn by nothing (no renderer of its own) is posed anyway: something else may
+    // follow it.
+    if (i >= wheelRenderers.size() || wheelRenderers[i].empty()) return true;
+    for (const auto& r : wheelRenderers[i])
+        if (r && r->isVisible()) return true;
+    return false;
+}
+
 void Car_Controller::WheelAllignment() {
     for (size_t i = 0; i < wheeltransformList.size() && i < wheelcolliderList.size(); ++i) {
         if (!wheeltransformList[i] || !wheelcolliderList[i]) continue;
+        // A wheel no camera drew last frame waits; it is posed again the frame after one does.
+        if (!WheelSeen(i)) continue;
         eng::Vec3 pos;
         eng::Quat rot;
         wheelcolliderList[i]->getWorldPose(pos, rot);

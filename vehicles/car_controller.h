@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/render.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 
@@ -53,6 +54,7 @@ public:
     eng::Ref<eng::WheelCollider> FL_WheelCollider, FR_WheelCollider, RL_WheelCollider, RR_WheelCollider;
     std::vector<eng::Ref<eng::WheelCollider>> wheelcolliderList;  // set up: FL, FR, RL, RR
     std::vector<eng::Ref<Wheels>> wheelsComponent;                // set up: same order
+    std::vector<std::vector<eng::Ref<eng::MeshRenderer>>> wheelRenderers;  // set up: what draws each wheel
     float engineTorque = 800;        // N·m per driven wheel at full throttle
     float brakeTorque = 2000;        // N·m per driven wheel at full brake
     float handbrakeTourque = 6000;   // N·m per rear wheel at full handbrake
@@ -127,6 +129,7 @@ public:
     void ShiftGears();
     void EngineSound();
     void WheelAllignment();
+    bool WheelSeen(size_t i) const;
     void WheelSpin();
     void DriftController();
     void Drive();

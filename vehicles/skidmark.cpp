@@ -85,6 +85,7 @@ void Skidmark::UpdateSkidmarksMesh(int k) {
     const auto base = static_cast<uint32_t>(v);
     const uint32_t tri[6] = {base, base + 2, base + 1, base + 2, base + 3, base + 1};
     std::copy(tri, tri + 6, triangles.begin() + static_cast<std::ptrdiff_t>(t));
+    changedSections.push_back(k);
     updated = true;
 }
 
@@ -94,19 +95,50 @@ void Skidmark::onAfterFrame() {
     UploadMesh();
 }
 
+namespace {
+
+uint32_t packed(Skidmark::Rgba8 c) {
+    return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
+}
+
+}  // namespace
+
 void Skidmark::UploadMesh() {
     meshUploads++;
     if (!marksMesh) return;
-    marksMesh->setVertices(vertices);
-    marksMesh->setNormals(normals);
-    marksMesh->setTangents(tangents);
-    marksMesh->setTriangles(triangles);
-    std::vector<uint32_t> rgba(colors.size());
-    for (size_t i = 0; i < colors.size(); ++i)
-        rgba[i] = uint32_t(colors[i].r) | uint32_t(colors[i].g) << 8 | uint32_t(colors[i].b) << 16 |
-                  uint32_t(colors[i].a) << 24;
-    marksMesh->setColors32(std::move(rgba));
-    marksMesh->setUv(uvs);
+    if (marksMesh->vertices().size() != vertices.size() || marksMesh->subMeshCount() == 0) {
+        // First fill, or after a clear: every stream whole.
+        marksMesh->setVertices(vertices);
+        marksMesh->setNormals(normals);
+        marksMesh->setTangents(tangents);
+        marksMesh->setTriangles(triangles);
+        std::vector<uint32_t> rgba(colors.size());
+        for (size_t i = 0; i < colors.size(); ++i) rgba[i] = packed(colors[i]);
+        marksMesh->setColors32(std::move(rgba));
+        marksMesh->setUv(uvs);
+    } else {
+        // Only the sections written since the last fill (a few a frame out of MAX_MARKS).
+        auto& mv = marksMesh->editVertices();
+        auto& mn = marksMesh->editNormals();
+        auto& mt = marksMesh->editTangents();
+        auto& mc = marksMesh->editColors32();
+        auto& mu = marksMesh->editUv();
+        auto& mi = marksMesh->editTriangles();
+        for (int k : changedSections) {
+            const size_t v = static_cast<size_t>(k) * 4, t = static_cast<size_t>(k) * 6;
+            for (size_t i = v; i < v + 4; ++i) {
+                mv[i] = vertices[i];
+                mn[i] = normals[i];
+                mt[i] = tangents[i];
+                mc[i] = packed(colors[i]);
+                mu[i] = uvs[i];
+            }
+            std::copy(triangles.begin() + static_cast<std::ptrdiff_t>(t),
+                      triangles.begin() + static_cast<std::ptrdiff_t>(t + 6),
+                      mi.begin() + static_cast<std::ptrdiff_t>(t));
+        }
+    }
+    changedSections.clear();
     if (!haveSetBounds) {
         // Marks spread over the whole track: never cull them.
         marksMesh->setBounds({0, 0, 0}, {10000, 10000, 10000});
@@ -118,4 +150,5 @@ void Skidmark::UploadMesh() {
 void Skidmark::ClearSkidmarks() {
     if (marksMesh) marksMesh->clear();
     AllocateBuffers();
+    changedSections.clear();
 }

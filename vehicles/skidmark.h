@@ -1,7 +1,7 @@
 #pragma once
 // The one dynamic mesh holding every skid mark of the scene: a ring of MAX_MARKS sections,
 // each the quad from the previous section of its streak to itself. The oldest sections are
-// overwritten first. The mesh is refilled at most once per frame, after the frame's logic.
+// overwritten first. The mesh takes the sections written at most once per frame, after the frame's logic.
 
 #include <cstdint>
 #include <vector>
@@ -43,6 +43,7 @@ public:
     std::shared_ptr<eng::Mesh> marksMesh;
     eng::Ref<eng::MeshRenderer> mr;  // draws marksMesh (the renderer holds its mesh)
     bool updated = false;  // buffers changed since the mesh was last filled
+    std::vector<int> changedSections;  // written since the mesh was last filled
     bool haveSetBounds = false;
     /// Times the mesh was refilled (tests: at most once per frame).
     int meshUploads = 0;

@@ -5,6 +5,8 @@
 #include <map>
 #include <sstream>
 
+#include <algorithm>
+
 #include "engine/render/mesh_builder.h"
 #include "engine/render/texture_data.h"
 #include "platform/log.h"
@@ -17,6 +19,13 @@ void Mesh::setTriangles(std::vector<uint32_t> t, int subMesh) {
     if (triangles_.size() <= static_cast<size_t>(subMesh)) triangles_.resize(static_cast<size_t>(subMesh) + 1);
     triangles_[static_cast<size_t>(subMesh)] = std::move(t);
     ++version_;
+}
+
+std::vector<uint32_t>& Mesh::editTriangles(int subMesh) {
+    const size_t i = static_cast<size_t>(std::max(subMesh, 0));
+    if (triangles_.size() <= i) triangles_.resize(i + 1);
+    ++version_;
+    return triangles_[i];
 }
 
 void Mesh::clear() {

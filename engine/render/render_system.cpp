@@ -247,6 +247,13 @@ void RenderSystem::render() {
         return;
     }
     r.render();
+    // What the frame just drawn showed, for the logic of the next one (MeshRenderer::isVisible).
+    for (auto& [key, e] : st.objects) {
+        if (!e.token || !e.token->alive) continue;
+        const ObjectDef* o = r.object(unpack<ObjectId>(e.handle));
+        const_cast<MeshRenderer*>(static_cast<const MeshRenderer*>(key))->engineVisible =
+            o && o->drawnInFrame == r.framesRendered();
+    }
     if (!screenshot_.empty() && Time::frameCount() >= screenshotFrame_) {
         r.saveScreenshot(screenshot_);
         screenshot_.clear();

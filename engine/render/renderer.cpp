@@ -352,6 +352,7 @@ void addBlob(std::vector<ParticleVertex>& out, const Mat4& world, const Bounds& 
 }  // namespace
 
 void Renderer::render() {
+    const long frame = ++framesRendered_;
     FramePlan& plan = impl_->plan;
     plan.width = width();
     plan.height = height();
@@ -484,6 +485,7 @@ void Renderer::render() {
                 if ((v.lights[i].position - c).magnitude() < r + v.lights[i].range)
                     lightMask |= 1u << i;
             ++st.visibleObjects;
+            o.drawnInFrame = frame;
             float depth = dot(c - cam->position, fwd);
             if (blobs && sun && sun->shadows && o.castShadows && r >= kBlobMinRadius &&
                 r <= kBlobMaxRadius &&

@@ -54,6 +54,7 @@ struct ObjectDef {
     int layer = 0;                        // 0..31, see CameraDef::cullingMask
     std::vector<LodDef> lods;             // nearest first; the farthest one passed is drawn
     float drawDistance = 0;               // m to the bounds beyond which nothing is drawn; 0: any
+    long drawnInFrame = 0;                // set by render(): the last framesRendered() a camera view drew it in
 };
 
 enum class ClearMode { Sky, SolidColor, DepthOnly, Nothing };
@@ -264,6 +265,8 @@ public:
     /// Waits until the frame is fully drawn (benchmarks; offscreen swaps do not wait).
     void finish();
     const FrameStats& stats() const { return stats_; }
+    /// render() calls so far; an object drawn in the last one has drawnInFrame equal to it.
+    long framesRendered() const { return framesRendered_; }
     /// Pixels of the frame last drawn, row 0 at the top. Headless: false.
     bool readPixels(TextureData& out);
     /// readPixels() to a PNG; logs and returns false on failure.
@@ -280,6 +283,7 @@ private:
     EnvironmentDef environment_;
     CanvasRenderer canvas_;
     FrameStats stats_;
+    long framesRendered_ = 0;
     TextureId white_, checker_;
     float renderScale_ = 1;
     int qualityLevel_ = 0;

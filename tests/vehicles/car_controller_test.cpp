@@ -129,6 +129,31 @@ TEST_F(CarControllerTest, BrakeTorquesAndTheHandbrake) {
     EXPECT_FALSE(car->brakelightGroup->activeSelf());
 }
 
+// Wheel meshes follow their colliders while a camera draws them and wait while none does
+// (the renderer's verdict is set by hand here: these tests draw nothing).
+TEST_F(CarControllerTest, WheelMeshesFollowTheirCollidersOnlyWhileSeen) {
+    frames(1);
+    ASSERT_EQ(car->wheelRenderers.size(), 4u);
+    ASSERT_FALSE(car->wheelRenderers[0].empty()) << "the template's wheel has a mesh";
+    auto seen = [&](bool on) {
+        for (auto& list : car->wheelRenderers)
+            for (auto& r : list) r->engineVisible = on;
+    };
+    auto offset = [&] {
+        eng::Vec3 pos;
+        eng::Quat rot;
+        car->wheelcolliderList[0]->getWorldPose(pos, rot);
+        return eng::distance(pos, car->wheeltransformList[0]->position());
+    };
+    seen(false);
+    input(1, 0, 1);
+    run(2.0f);
+    EXPECT_GT(offset(), 0.05f) << "unseen: left where it was";
+    seen(true);
+    frames(1);
+    EXPECT_LT(offset(), 1e-3f);
+}
+
 TEST_F(CarControllerTest, AirborneTruckStopsSpinning) {
     run(0.5f);
     car->rigid->setPosition({0, 30, 0});

@@ -57,6 +57,37 @@ TEST_F(SkidmarkTest, StreakJoinsSectionsIntoQuadsAndSkipsCloseOnes) {
     EXPECT_FALSE(marks->updated);
 }
 
+// The mesh takes only what changed each frame; whatever happened, it shows the buffers.
+TEST_F(SkidmarkTest, MeshMatchesTheBuffersAfterPartialFillsAndAClear) {
+    auto matches = [&] {
+        const eng::Mesh& m = *marks->marksMesh;
+        ASSERT_EQ(m.subMeshCount(), 1);
+        EXPECT_EQ(m.vertices(), marks->vertices);
+        EXPECT_EQ(m.normals(), marks->normals);
+        EXPECT_EQ(m.tangents(), marks->tangents);
+        EXPECT_EQ(m.uv(), marks->uvs);
+        EXPECT_EQ(m.subMeshes()[0], marks->triangles);
+        ASSERT_EQ(m.colors32().size(), marks->colors.size());
+        for (size_t i = 0; i < marks->colors.size(); ++i)
+            ASSERT_EQ(m.colors32()[i] >> 24, marks->colors[i].a) << "vertex " << i;
+    };
+    int streak = -1;
+    for (int frame = 0; frame < 6; ++frame) {
+        for (int i = 0; i < 3; ++i) streak = marks->AddSkidMark({float(frame), 0, float(frame * 3 + i) * 2}, up, 0.2f * float(i + 1), streak);
+        const uint64_t before = marks->marksMesh->version();
+        frames(1);
+        EXPECT_GT(marks->marksMesh->version(), before) << "frame " << frame;
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        matches();
+    }
+    marks->ClearSkidmarks();
+    streak = marks->AddSkidMark({9, 0, 0}, up, 1, -1);
+    marks->AddSkidMark({9, 0, 4}, up, 1, streak);
+    frames(1);
+    SCOPED_TRACE("after a clear");
+    matches();
+}
+
 TEST_F(SkidmarkTest, IntensityIsClampedAndNegativeAddsNothing) {
     EXPECT_EQ(marks->skidmarks[marks->AddSkidMark({0, 0, 0}, up, 2.0f, -1)].Intensity, 255);
     EXPECT_EQ(marks->AddSkidMark({5, 0, 0}, up, -0.1f, -1), -1);

@@ -59,6 +59,23 @@ TEST_F(RenderComponentsTest, MeshRenderersDrawUntilHiddenOrDestroyed) {
     EXPECT_EQ(draw().views[0].blended.size(), 1u);
 }
 
+// isVisible tells the frame's logic what the last frame drawn showed.
+TEST_F(RenderComponentsTest, RenderersKnowWhetherTheLastFrameDrewThem) {
+    auto* mr = box("box", "material:Standard");
+    EXPECT_FALSE(mr->isVisible()) << "nothing drawn yet";
+    draw();
+    EXPECT_TRUE(mr->isVisible());
+    mr->transform().setPosition({0, 2, -20});  // behind the camera
+    draw();
+    EXPECT_FALSE(mr->isVisible());
+    mr->transform().setPosition({0, 0, 0});
+    draw();
+    EXPECT_TRUE(mr->isVisible());
+    mr->setEnabled(false);
+    draw();
+    EXPECT_FALSE(mr->isVisible());
+}
+
 TEST_F(RenderComponentsTest, RendererMaterialIsItsOwnCopy) {
     auto* a = box("a", "material:Standard");
     auto* b = box("b", "material:Standard");

@@ -136,6 +136,8 @@ struct Quat {
     }
     /// Euler angles in degrees, each in [0, 360), matching euler().
     Vec3 eulerAngles() const;
+    /// eulerAngles().y alone (the heading), the same value for a third of the work.
+    float yaw() const;
     Vec3 forward() const { return *this * Vec3::forward(); }
     Vec3 up() const { return *this * Vec3::up(); }
     Vec3 right() const { return *this * Vec3::right(); }

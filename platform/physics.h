@@ -441,6 +441,10 @@ private:
     Ref<Rigidbody> attached_;
     PhysicsHandle wheel_;
     uint64_t serial_ = 0;  // key in the physics system; 0 while not registered
+    // The collider last stood on, so asking for the hit again and again (several scripts do,
+    // every step) does not look it up each time.
+    mutable PhysicsHandle groundHandle_;
+    mutable Ref<Collider> ground_;
 };
 
 // ---- Collision events and queries ----

@@ -282,7 +282,7 @@ void Statistics::PlayerMode() {
 
 void Statistics::CheckForWrongway() {
     if (!target) return;
-    const float d = std::fabs(target->eulerAngles().y - transform().eulerAngles().y);
+    const float d = std::fabs(target->rotation().yaw() - transform().rotation().yaw());
     goingWrongway = wrongwayTimer >= 1.0f;
     if (d >= 120 && d <= 230 && racerSpeed() >= 5) wrongwayTimer += eng::Time::frameTime();
     else wrongwayTimer = 0;

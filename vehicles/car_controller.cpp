@@ -377,13 +377,10 @@ void Car_Controller::Brake() {
 }
 
 void Car_Controller::SteerHelper() {
-    for (int i = 0; i < 4; ++i) {
-        eng::WheelHit hit;
-        if (!wheel(i)) return;
-        wheel(i)->getGroundHit(hit);
-        if (hit.normal == eng::Vec3{}) return;
-    }
-    const float yaw = transform().eulerAngles().y;
+    // Every wheel on the ground (a grounded wheel's hit always has a normal).
+    for (int i = 0; i < 4; ++i)
+        if (!wheel(i) || !wheel(i)->isGrounded()) return;
+    const float yaw = transform().rotation().yaw();
     if (std::fabs(currentRotation - yaw) < 10) {
         const eng::Quat turn = eng::Quat::angleAxis((yaw - currentRotation) * steerHelper * 0.5f, eng::Vec3::up());
         rigid->setVelocity(turn * rigid->velocity());

@@ -32,10 +32,10 @@ void ChaseCamera::chase() {
     eng::Transform& t = *target;
     eng::Transform& cam = transform();
     const float dt = eng::Time::frameTime();
-    const float targetYaw = t.eulerAngles().y;
+    const float targetYaw = t.rotation().yaw();
     wantedHeight = t.position().y + height;
     currentHeight = cam.position().y;
-    currentRotationAngle = cam.eulerAngles().y;
+    currentRotationAngle = cam.rotation().yaw();
     if (!lookLeft && !lookRight && !lookBack) wantedRotationAngle = targetYaw;
     currentRotationAngle = eng::lerpAngle(currentRotationAngle, wantedRotationAngle, rotationDamping * dt);
     currentHeight = eng::lerp(currentHeight, wantedHeight, heightDamping * dt);

@@ -69,6 +69,13 @@ Vec3 Quat::eulerAngles() const {
     return {wrap360(ex * kRad2Deg), wrap360(ey * kRad2Deg), wrap360(ez * kRad2Deg)};
 }
 
+float Quat::yaw() const {
+    Mat3 r = toMat3(normalized());
+    float sx = std::clamp(-r.m[1][2], -1.0f, 1.0f);
+    float ey = std::fabs(sx) < 0.99999f ? std::atan2(r.m[0][2], r.m[2][2]) : std::atan2(-r.m[2][0], r.m[0][0]);
+    return wrap360(ey * kRad2Deg);
+}
+
 Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
     Vec3 z = forward.normalized();
     if (z.sqrMagnitude() < kEpsilon) return Quat{};

@@ -250,6 +250,7 @@ TriangleGrid::TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& i
     start = fill;
     corners.resize(size_t(start.back()) * 3);
     footprints.resize(start.back());
+    planes.resize(start.back());
     for (size_t t = 0; t < count; ++t) {
         int ax, bx, az, bz;
         range(t, ax, bx, az, bz);
@@ -261,11 +262,15 @@ TriangleGrid::TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& i
         const float slack = longest * 0.0002f + 0.001f;
         const Footprint fp{std::min({a.x, b.x, c.x}) - slack, std::max({a.x, b.x, c.x}) + slack,
                            std::min({a.z, b.z, c.z}) - slack, std::max({a.z, b.z, c.z}) + slack};
+        const btVector3 v0 = toBt(a), v1 = toBt(b), v2 = toBt(c);
+        const btVector3 n = (v1 - v0).cross(v2 - v0);
+        const Plane plane{n, v0.dot(n)};
         for (int z = az; z <= bz; ++z)
             for (int x = ax; x <= bx; ++x) {
                 uint32_t& at = fill[size_t(z) * size_t(nx) + size_t(x)];
                 for (int k = 0; k < 3; ++k) corners[size_t(at) * 3 + size_t(k)] = m.vertices[tri[k]];
                 footprints[at] = fp;
+                planes[at] = plane;
                 ++at;
             }
     }
@@ -273,7 +278,13 @@ TriangleGrid::TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& i
 
 bool TriangleGrid::cast(const btVector3& from, const btVector3& to, btScalar& fraction, btVector3& normal) const {
     if (nx == 0) return false;
-    auto cellOf = [&](btScalar v, float origin, int n) { return std::clamp(int(std::floor((v - origin) / cell)), 0, n - 1); };
+    // floor without the library call; the clamp keeps far and non-finite values in the grid.
+    auto cellOf = [&](btScalar v, float origin, int n) {
+        const float q = (v - origin) / cell;
+        if (!(q > 0)) return 0;
+        if (!(q < float(n))) return n - 1;
+        return int(q);
+    };
     const int ax = cellOf(std::min(from.x(), to.x()), x0, nx), bx = cellOf(std::max(from.x(), to.x()), x0, nx);
     const int az = cellOf(std::min(from.z(), to.z()), z0, nz), bz = cellOf(std::max(from.z(), to.z()), z0, nz);
     const float sx0 = float(std::min(from.x(), to.x())), sx1 = float(std::max(from.x(), to.x()));
@@ -286,14 +297,15 @@ bool TriangleGrid::cast(const btVector3& from, const btVector3& to, btScalar& fr
                 const Footprint& fp = footprints[t];
                 if (fp.x0 > sx1 || fp.x1 < sx0 || fp.z0 > sz1 || fp.z1 < sz0) continue;
                 // Bullet's triangle ray test (btTriangleRaycastCallback), step for step.
-                const Vec3* c = &corners[size_t(t) * 3];
-                const btVector3 v0 = toBt(c[0]), v1 = toBt(c[1]), v2 = toBt(c[2]);
-                btVector3 n = (v1 - v0).cross(v2 - v0);
-                const btScalar dist = v0.dot(n);
+                const Plane& plane = planes[t];
+                btVector3 n = plane.n;
+                const btScalar dist = plane.dist;
                 const btScalar da = n.dot(from) - dist, db = n.dot(to) - dist;
                 if (da * db >= btScalar(0)) continue;
                 const btScalar f = da / (da - db);
                 if (!(f < fraction)) continue;
+                const Vec3* c = &corners[size_t(t) * 3];
+                const btVector3 v0 = toBt(c[0]), v1 = toBt(c[1]), v2 = toBt(c[2]);
                 const btScalar tolerance = n.length2() * btScalar(-0.0001);
                 btVector3 p;
                 p.setInterpolate3(from, to, f);
@@ -315,11 +327,17 @@ std::optional<RaycastHit> PhysicsWorld::Impl::castProbe(Vec3 from, Vec3 to, int 
     FilteredRay ray(*this, f, t);
     ray.probeLayer = layer;
     ray.hitTriggers = false;
+    // The probe's own box passes most candidates over before the slab test.
+    btVector3 segLo = f, segHi = f;
+    segLo.setMin(t);
+    segHi.setMax(t);
     for (const btCollisionObject* obj : probeCandidates) {
         auto* proxy = const_cast<btBroadphaseProxy*>(obj->getBroadphaseHandle());
         btScalar param = ray.m_closestHitFraction;
         btVector3 normal;
-        if (!proxy || !btRayAabb(f, t, proxy->m_aabbMin, proxy->m_aabbMax, param, normal)) continue;
+        if (!proxy || !TestAabbAgainstAabb2(segLo, segHi, proxy->m_aabbMin, proxy->m_aabbMax) ||
+            !btRayAabb(f, t, proxy->m_aabbMin, proxy->m_aabbMax, param, normal))
+            continue;
         if (obj->getUserIndex2() == kColliderObject && !ray.needsCollision(proxy)) continue;
         rayObject(obj, f, t, ray);
     }

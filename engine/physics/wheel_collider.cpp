@@ -52,7 +52,11 @@ bool WheelCollider::getGroundHit(WheelHit& hit) const {
     hit.force = h.force;
     hit.forwardSlip = h.forwardSlip;
     hit.sidewaysSlip = h.sidewaysSlip;
-    hit.collider = sys.colliderOf(h.collider);
+    if (!ground_ || groundHandle_.index != h.collider.index || groundHandle_.generation != h.collider.generation) {
+        ground_ = sys.colliderOf(h.collider);
+        groundHandle_ = {h.collider.index, h.collider.generation};
+    }
+    hit.collider = ground_;
     return true;
 }
 

@@ -61,6 +61,13 @@ struct TriangleGrid {
         float x0, x1, z0, z1;
     };
     std::vector<Footprint> footprints;
+    // Per entry: the triangle's plane as the hit test works it out, (v1 - v0) x (v2 - v0) and
+    // its dot with v0, kept so a probe does not work it out again every step.
+    struct Plane {
+        btVector3 n;
+        btScalar dist;
+    };
+    std::vector<Plane> planes;
 
     TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& indices);
     /// Closest crossing of the segment from -> to (object frame) before `fraction` (0..1):

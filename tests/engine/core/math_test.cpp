@@ -24,6 +24,14 @@ TEST(Math, YawTurnsForwardToTheRightAndEulerReadsBackIn0To360) {
     expectNear(wheel * eng::Vec3::right(), eng::Quat::euler(0, 20, 0) * eng::Vec3::right());
 }
 
+TEST(Math, YawAloneIsEulerY) {
+    // Upright, tilted, upside down, straight up and down (the gimbal case), and unnormalised.
+    const eng::Quat cases[] = {eng::Quat::euler(0, 0, 0),     eng::Quat::euler(30, -45, 10),
+                               eng::Quat::euler(-170, 200, 95), eng::Quat::euler(90, 33, 0),
+                               eng::Quat::euler(-90, 271, 12), eng::Quat{0.2f, 1.7f, -0.4f, 0.9f}};
+    for (const eng::Quat& q : cases) EXPECT_EQ(q.yaw(), q.eulerAngles().y) << q.x << " " << q.y << " " << q.z << " " << q.w;
+}
+
 TEST(Math, LookRotationFacesTheDirectionWithUpKeptUp) {
     eng::Quat q = eng::Quat::lookRotation({1, 0, 1});
     expectNear(q * eng::Vec3::forward(), eng::Vec3{1, 0, 1}.normalized());

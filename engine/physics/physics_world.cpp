@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 
+#include "engine/physics/triangle_grid_shape.h"
 #include "engine/physics/world_impl.h"
 #include "platform/log.h"
 
@@ -38,8 +39,8 @@ bool finite(float v) { return std::isfinite(v); }
 
 // A static mesh with more triangles than this is split by the grid cell (object frame x and
 // z) its triangles' centres fall in, the cell sized for about kPieceTriangles per piece if the
-// triangles were spread evenly. A wheel probe then walks a small tree near the wheel instead of
-// the whole track's, while Bullet's per-object work each step stays small.
+// triangles were spread evenly. The broadphase then pairs a truck only with the pieces near
+// it, and each piece's grid stays small.
 constexpr size_t kPieceMinTriangles = 512;
 constexpr float kPieceTriangles = 256;
 constexpr float kPieceMinCell = 16.0f;  // m
@@ -67,15 +68,6 @@ std::vector<std::vector<uint32_t>> meshPieces(const TriangleMesh& m) {
     out.reserve(cells.size());
     for (auto& [key, indices] : cells) out.push_back(std::move(indices));
     return out;
-}
-
-// Bullet reads the vertices in place; `indices` must outlive the result.
-std::unique_ptr<btTriangleIndexVertexArray> meshArrays(const TriangleMesh& m, const std::vector<uint32_t>& indices) {
-    static_assert(sizeof(Vec3) == 3 * sizeof(btScalar), "mesh vertices are read in place");
-    return std::make_unique<btTriangleIndexVertexArray>(
-        int(indices.size() / 3), reinterpret_cast<int*>(const_cast<uint32_t*>(indices.data())),
-        int(3 * sizeof(uint32_t)), int(m.vertices.size()), const_cast<btScalar*>(&m.vertices[0].x),
-        int(sizeof(Vec3)));
 }
 
 float shapeVolume(const Shape& s) {
@@ -338,16 +330,12 @@ btCollisionShape* PhysicsWorld::Impl::makeShape(ColliderRec& c, const Shape& sha
                 return hull(s.mesh->vertices);
             }
             c.mesh = s.mesh;
-            c.pieceIndices = meshPieces(*s.mesh);
-            c.meshArrays = meshArrays(*s.mesh, c.pieceIndices.empty() ? s.mesh->indices : c.pieceIndices.front());
-            for (size_t k = 1; k < c.pieceIndices.size(); ++k) {
-                ColliderRec::MeshPiece& piece = c.morePieces.emplace_back();
-                piece.arrays = meshArrays(*s.mesh, c.pieceIndices[k]);
-                piece.shape = std::make_unique<btBvhTriangleMeshShape>(piece.arrays.get(), true, true);
-            }
-            if (c.pieceIndices.empty()) c.probeGrids.push_back(std::make_unique<TriangleGrid>(*s.mesh, s.mesh->indices));
-            for (const auto& indices : c.pieceIndices) c.probeGrids.push_back(std::make_unique<TriangleGrid>(*s.mesh, indices));
-            return new btBvhTriangleMeshShape(c.meshArrays.get(), true, true);
+            const std::vector<std::vector<uint32_t>> pieces = meshPieces(*s.mesh);
+            if (pieces.empty()) c.probeGrids.push_back(std::make_unique<TriangleGrid>(*s.mesh, s.mesh->indices));
+            for (const auto& indices : pieces) c.probeGrids.push_back(std::make_unique<TriangleGrid>(*s.mesh, indices));
+            for (size_t k = 1; k < c.probeGrids.size(); ++k)
+                c.morePieces.emplace_back().shape = std::make_unique<TriangleGridShape>(*c.probeGrids[k]);
+            return new TriangleGridShape(*c.probeGrids.front());
         }
         btCollisionShape* operator()(const TerrainShape& s) {
             if (!s.terrain) {
@@ -814,7 +802,6 @@ void PhysicsWorld::destroyCollider(ColliderId id) {
     Impl::forEachObject(*c, [&](btCollisionObject& o) { m.world->removeCollisionObject(&o); });
     m.forgetCollider(id);
     std::unique_ptr<btCollisionShape> keep = std::move(c->shape);  // until the body drops it
-    std::unique_ptr<btTriangleIndexVertexArray> keepArrays = std::move(c->meshArrays);
     uint32_t gen = c->generation;
     bool wasSolid = b && !c->trigger;
     if (b) {

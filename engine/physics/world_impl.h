@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/physics/physics_world.h"
+#include "engine/physics/triangle_grid.h"
 
 namespace eng::physics {
 
@@ -47,35 +48,6 @@ struct BodyRec {
     mutable Pose pose;
 };
 
-// The triangles of one static mesh piece binned by the x/z cell of its object frame that their
-// bounds touch, for wheel probes: a short probe reads the few triangles of its cells instead of
-// walking Bullet's tree. Corners are copied, three per entry, so a cell reads as one run.
-struct TriangleGrid {
-    float x0 = 0, z0 = 0, cell = 1;  // m
-    int nx = 0, nz = 0;
-    std::vector<uint32_t> start;  // nx * nz + 1 offsets into corners, in triangles
-    std::vector<Vec3> corners;
-    // Per entry: the triangle's x/z bounds (min x, max x, min z, max z), widened by the slack
-    // the hit test allows at the edges, so a probe beside them is passed over cheaply.
-    struct Footprint {
-        float x0, x1, z0, z1;
-    };
-    std::vector<Footprint> footprints;
-    // Per entry: the triangle's plane as the hit test works it out, (v1 - v0) x (v2 - v0) and
-    // its dot with v0, kept so a probe does not work it out again every step.
-    struct Plane {
-        btVector3 n;
-        btScalar dist;
-    };
-    std::vector<Plane> planes;
-
-    TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& indices);
-    /// Closest crossing of the segment from -> to (object frame) before `fraction` (0..1):
-    /// lowers `fraction` and gives the face normal, flipped towards `from`, as Bullet's
-    /// triangle ray test does. False when nothing is closer.
-    bool cast(const btVector3& from, const btVector3& to, btScalar& fraction, btVector3& normal) const;
-};
-
 struct ColliderRec {
     uint32_t generation = 0;
     bool alive = false;
@@ -87,18 +59,14 @@ struct ColliderRec {
     uint64_t userData = 0;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // static colliders and triggers only
-    std::unique_ptr<btTriangleIndexVertexArray> meshArrays;
     std::shared_ptr<const TriangleMesh> mesh;
-    // A large static mesh collides as pieces of one grid cell each, so that a ray or a contact
-    // near one spot walks a small tree and the broadphase skips the far pieces. `shape`,
-    // `object` and `meshArrays` are the first piece; `pieceIndices` holds every piece's
-    // triangles (indices into mesh->vertices).
+    // A large static mesh collides as pieces of one grid cell each, so that the broadphase
+    // skips the far pieces. `shape` and `object` are the first piece. Every piece's shape
+    // reads its triangles from its grid (TriangleGridShape).
     struct MeshPiece {
-        std::unique_ptr<btTriangleIndexVertexArray> arrays;
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btCollisionObject> object;
     };
-    std::vector<std::vector<uint32_t>> pieceIndices;
     std::vector<MeshPiece> morePieces;
     // One per piece, in piece order; each piece object's user pointer is its grid.
     std::vector<std::unique_ptr<TriangleGrid>> probeGrids;

@@ -1,0 +1,158 @@
+#include "engine/physics/triangle_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng::physics {
+
+namespace {
+
+btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+
+}  // namespace
+
+int TriangleGrid::cellOf(btScalar v, float origin, int n) const {
+    // floor without the library call; the clamp keeps far and non-finite values in the grid.
+    const float q = (v - origin) / cell;
+    if (!(q > 0)) return 0;
+    if (!(q < float(n))) return n - 1;
+    return int(q);
+}
+
+TriangleGrid::TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& indices) {
+    const size_t count = indices.size() / 3;
+    if (count == 0) return;
+    Vec3 lo = m.vertices[indices[0]], hi = lo;
+    for (uint32_t i : indices) {
+        Vec3 v = m.vertices[i];
+        lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+        hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+    }
+    this->lo = toBt(lo);
+    this->hi = toBt(hi);
+    // Cells about the size of a triangle (track meshes are ribbons, not evenly spread), at
+    // most 128 x 128 of them.
+    double extent = 0;
+    for (size_t t = 0; t < count; ++t) {
+        const uint32_t* tri = &indices[3 * t];
+        Vec3 a = m.vertices[tri[0]], b = m.vertices[tri[1]], c = m.vertices[tri[2]];
+        extent += std::max(std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x}),
+                           std::max({a.z, b.z, c.z}) - std::min({a.z, b.z, c.z}));
+    }
+    const float w = std::max(hi.x - lo.x, 0.01f), d = std::max(hi.z - lo.z, 0.01f);
+    cell = std::max({float(extent / double(count)), w / 128.0f, d / 128.0f, 0.05f});
+    x0 = lo.x;
+    z0 = lo.z;
+    nx = std::max(1, int(std::ceil(w / cell)));
+    nz = std::max(1, int(std::ceil(d / cell)));
+    auto range = [&](size_t t, int& ax, int& bx, int& az, int& bz) {
+        const uint32_t* tri = &indices[3 * t];
+        Vec3 a = m.vertices[tri[0]], b = m.vertices[tri[1]], c = m.vertices[tri[2]];
+        ax = std::clamp(int(std::floor((std::min({a.x, b.x, c.x}) - x0) / cell)), 0, nx - 1);
+        bx = std::clamp(int(std::floor((std::max({a.x, b.x, c.x}) - x0) / cell)), 0, nx - 1);
+        az = std::clamp(int(std::floor((std::min({a.z, b.z, c.z}) - z0) / cell)), 0, nz - 1);
+        bz = std::clamp(int(std::floor((std::max({a.z, b.z, c.z}) - z0) / cell)), 0, nz - 1);
+    };
+    std::vector<uint32_t> fill(size_t(nx) * size_t(nz) + 1, 0);
+    for (size_t t = 0; t < count; ++t) {
+        int ax, bx, az, bz;
+        range(t, ax, bx, az, bz);
+        for (int z = az; z <= bz; ++z)
+            for (int x = ax; x <= bx; ++x) ++fill[size_t(z) * size_t(nx) + size_t(x) + 1];
+    }
+    for (size_t k = 1; k < fill.size(); ++k) fill[k] += fill[k - 1];
+    start = fill;
+    corners.resize(size_t(start.back()) * 3);
+    footprints.resize(start.back());
+    planes.resize(start.back());
+    origins.resize(start.back());
+    for (size_t t = 0; t < count; ++t) {
+        int ax, bx, az, bz;
+        range(t, ax, bx, az, bz);
+        const uint32_t* tri = &indices[3 * t];
+        Vec3 a = m.vertices[tri[0]], b = m.vertices[tri[1]], c = m.vertices[tri[2]];
+        // The hit test accepts a point up to 0.0001 of the longest edge outside an edge;
+        // the footprint is widened by that and a little more for rounding.
+        const float longest = std::sqrt(std::max({(b - a).sqrMagnitude(), (c - b).sqrMagnitude(), (a - c).sqrMagnitude()}));
+        const float slack = longest * 0.0002f + 0.001f;
+        const Footprint fp{std::min({a.x, b.x, c.x}) - slack, std::max({a.x, b.x, c.x}) + slack,
+                           std::min({a.z, b.z, c.z}) - slack, std::max({a.z, b.z, c.z}) + slack};
+        const btVector3 v0 = toBt(a), v1 = toBt(b), v2 = toBt(c);
+        const btVector3 n = (v1 - v0).cross(v2 - v0);
+        const Plane plane{n, v0.dot(n)};
+        for (int z = az; z <= bz; ++z)
+            for (int x = ax; x <= bx; ++x) {
+                uint32_t& at = fill[size_t(z) * size_t(nx) + size_t(x)];
+                for (int k = 0; k < 3; ++k) corners[size_t(at) * 3 + size_t(k)] = m.vertices[tri[k]];
+                footprints[at] = fp;
+                planes[at] = plane;
+                origins[at] = {uint32_t(t), uint16_t(ax), uint16_t(az)};
+                ++at;
+            }
+    }
+}
+
+bool TriangleGrid::cast(const btVector3& from, const btVector3& to, btScalar& fraction, btVector3& normal) const {
+    if (nx == 0) return false;
+    const int ax = cellOf(std::min(from.x(), to.x()), x0, nx), bx = cellOf(std::max(from.x(), to.x()), x0, nx);
+    const int az = cellOf(std::min(from.z(), to.z()), z0, nz), bz = cellOf(std::max(from.z(), to.z()), z0, nz);
+    const float sx0 = float(std::min(from.x(), to.x())), sx1 = float(std::max(from.x(), to.x()));
+    const float sz0 = float(std::min(from.z(), to.z())), sz1 = float(std::max(from.z(), to.z()));
+    bool found = false;
+    for (int z = az; z <= bz; ++z)
+        for (int x = ax; x <= bx; ++x) {
+            const size_t k = size_t(z) * size_t(nx) + size_t(x);
+            for (uint32_t t = start[k]; t < start[k + 1]; ++t) {
+                const Footprint& fp = footprints[t];
+                if (fp.x0 > sx1 || fp.x1 < sx0 || fp.z0 > sz1 || fp.z1 < sz0) continue;
+                // Bullet's triangle ray test (btTriangleRaycastCallback), step for step.
+                const Plane& plane = planes[t];
+                btVector3 n = plane.n;
+                const btScalar dist = plane.dist;
+                const btScalar da = n.dot(from) - dist, db = n.dot(to) - dist;
+                if (da * db >= btScalar(0)) continue;
+                const btScalar f = da / (da - db);
+                if (!(f < fraction)) continue;
+                const Vec3* c = &corners[size_t(t) * 3];
+                const btVector3 v0 = toBt(c[0]), v1 = toBt(c[1]), v2 = toBt(c[2]);
+                const btScalar tolerance = n.length2() * btScalar(-0.0001);
+                btVector3 p;
+                p.setInterpolate3(from, to, f);
+                const btVector3 p0 = v0 - p, p1 = v1 - p, p2 = v2 - p;
+                if (p0.cross(p1).dot(n) < tolerance || p1.cross(p2).dot(n) < tolerance ||
+                    p2.cross(p0).dot(n) < tolerance)
+                    continue;
+                n.normalize();
+                normal = da <= 0 ? -n : n;
+                fraction = f;
+                found = true;
+            }
+        }
+    return found;
+}
+
+void TriangleGrid::forEachTriangle(btTriangleCallback& callback, const btVector3& boxMin, const btVector3& boxMax) const {
+    if (nx == 0 || boxMax.x() < lo.x() || boxMin.x() > hi.x() || boxMax.y() < lo.y() ||
+        boxMin.y() > hi.y() || boxMax.z() < lo.z() || boxMin.z() > hi.z())
+        return;
+    const int ax = cellOf(boxMin.x(), x0, nx), bx = cellOf(boxMax.x(), x0, nx);
+    const int az = cellOf(boxMin.z(), z0, nz), bz = cellOf(boxMax.z(), z0, nz);
+    for (int z = az; z <= bz; ++z)
+        for (int x = ax; x <= bx; ++x) {
+            const size_t k = size_t(z) * size_t(nx) + size_t(x);
+            for (uint32_t t = start[k]; t < start[k + 1]; ++t) {
+                const Footprint& fp = footprints[t];
+                if (fp.x0 > boxMax.x() || fp.x1 < boxMin.x() || fp.z0 > boxMax.z() || fp.z1 < boxMin.z()) continue;
+                // Once: in the first cell that both the triangle and the box cover.
+                const Origin& o = origins[t];
+                if (x != std::max(int(o.cellX), ax) || z != std::max(int(o.cellZ), az)) continue;
+                const Vec3* c = &corners[size_t(t) * 3];
+                if (std::min({c[0].y, c[1].y, c[2].y}) > boxMax.y() || std::max({c[0].y, c[1].y, c[2].y}) < boxMin.y())
+                    continue;
+                btVector3 tri[3] = {toBt(c[0]), toBt(c[1]), toBt(c[2])};
+                callback.processTriangle(tri, 0, int(o.triangle));
+            }
+        }
+}
+
+}  // namespace eng::physics

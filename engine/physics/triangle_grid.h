@@ -1,0 +1,56 @@
+#pragma once
+// The triangles of one static mesh piece binned by the x/z cell of its object frame that their
+// bounds touch. A short probe reads the few triangles of its cells, and a body's contacts the
+// triangles of the cells under its box (TriangleGridShape), instead of walking a tree that
+// takes long to build. Corners are copied, three per entry, so a cell reads as one run.
+
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/triangle_mesh.h"
+
+namespace eng::physics {
+
+struct TriangleGrid {
+    float x0 = 0, z0 = 0, cell = 1;  // m
+    int nx = 0, nz = 0;
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // bounds of every triangle
+    std::vector<uint32_t> start;  // nx * nz + 1 offsets into corners, in triangles
+    std::vector<Vec3> corners;
+    // Per entry: the triangle's x/z bounds (min x, max x, min z, max z), widened by the slack
+    // the hit test allows at the edges, so a probe beside them is passed over cheaply.
+    struct Footprint {
+        float x0, x1, z0, z1;
+    };
+    std::vector<Footprint> footprints;
+    // Per entry: the triangle's plane as the hit test works it out, (v1 - v0) x (v2 - v0) and
+    // its dot with v0, kept so a probe does not work it out again every step.
+    struct Plane {
+        btVector3 n;
+        btScalar dist;
+    };
+    std::vector<Plane> planes;
+    // Per entry: the triangle's number in the piece and the first cell of its range, so a
+    // query over several cells reports it once.
+    struct Origin {
+        uint32_t triangle;
+        uint16_t cellX, cellZ;
+    };
+    std::vector<Origin> origins;
+
+    TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& indices);
+    /// Closest crossing of the segment from -> to (object frame) before `fraction` (0..1):
+    /// lowers `fraction` and gives the face normal, flipped towards `from`, as Bullet's
+    /// triangle ray test does. False when nothing is closer.
+    bool cast(const btVector3& from, const btVector3& to, btScalar& fraction, btVector3& normal) const;
+    /// Hands `callback` every triangle whose bounds may overlap the box (object frame), each
+    /// once, cell by cell.
+    void forEachTriangle(btTriangleCallback& callback, const btVector3& boxMin, const btVector3& boxMax) const;
+
+private:
+    int cellOf(btScalar v, float origin, int n) const;
+};
+
+}  // namespace eng::physics

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "engine/physics/physics_world.h"
+#include "engine/physics/triangle_grid.h"
 #include "tests/support/physics_test_track.h"
 
 namespace eng::physics {
@@ -65,6 +68,49 @@ TEST(MeshCollider, LargeMeshAnswersRaysLikeItsTriangles) {
     w.destroyCollider(ground);
     for (Vec3 from : {Vec3{-390, 20, -390}, Vec3{0, 20, 0}, Vec3{390, 20, 390}})
         EXPECT_FALSE(w.raycast(from, {0, -1, 0}, 100));
+}
+
+// Contacts read the triangles under a box from the grid: each triangle whose bounds meet the
+// box exactly once, whatever cells the box spans, and none that are far from it.
+TEST(MeshCollider, GridHandsEachTriangleUnderABoxOnce) {
+    auto mesh = testing::makeGridMesh(60, 12, 2.0f);
+    std::vector<uint32_t> all(mesh->indices);
+    // A sliver that spans many cells, so it is binned in all of them.
+    const uint32_t base = uint32_t(mesh->vertices.size());
+    mesh->vertices.insert(mesh->vertices.end(), {{-29, 0.5f, 0.1f}, {29, 0.5f, 0.3f}, {29, 0.6f, -0.2f}});
+    all.insert(all.end(), {base, base + 1, base + 2});
+    const TriangleGrid grid(*mesh, all);
+    struct Collect : btTriangleCallback {
+        std::vector<int> seen;
+        void processTriangle(btVector3*, int, int index) override { seen.push_back(index); }
+    };
+    struct Box { const char* name; btVector3 lo, hi; };
+    const Box boxes[] = {
+        {"inside one cell", {1, -5, 1}, {1.5f, 5, 1.5f}},
+        {"across many cells and the sliver", {-20, -5, -3}, {20, 5, 3}},
+        {"the whole mesh", {-40, -10, -40}, {40, 10, 40}},
+        {"above everything", {-40, 8, -40}, {40, 10, 40}},
+        {"beside the mesh", {50, -5, 50}, {60, 5, 60}},
+    };
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.name);
+        Collect c;
+        grid.forEachTriangle(c, b.lo, b.hi);
+        std::vector<int> want;
+        for (size_t t = 0; t < all.size() / 3; ++t) {
+            btVector3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+            for (int k = 0; k < 3; ++k) {
+                const Vec3 v = mesh->vertices[all[3 * t + size_t(k)]];
+                lo.setMin(btVector3(v.x, v.y, v.z));
+                hi.setMax(btVector3(v.x, v.y, v.z));
+            }
+            if (lo.x() <= b.hi.x() && hi.x() >= b.lo.x() && lo.y() <= b.hi.y() && hi.y() >= b.lo.y() &&
+                lo.z() <= b.hi.z() && hi.z() >= b.lo.z())
+                want.push_back(int(t));
+        }
+        std::sort(c.seen.begin(), c.seen.end());
+        EXPECT_EQ(c.seen, want);
+    }
 }
 
 TEST(MeshCollider, PlankLongerThanAPieceRestsLevelAcrossTheSeams) {

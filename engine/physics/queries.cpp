@@ -212,16 +212,12 @@ std::optional<RaycastHit> PhysicsWorld::Impl::castProbe(Vec3 from, Vec3 to, int 
     FilteredRay ray(*this, f, t);
     ray.probeLayer = layer;
     ray.hitTriggers = false;
-    // The probe's own box passes most candidates over before the slab test.
-    btVector3 segLo = f, segHi = f;
-    segLo.setMin(t);
-    segHi.setMax(t);
     for (const btCollisionObject* obj : probeCandidates) {
         auto* proxy = const_cast<btBroadphaseProxy*>(obj->getBroadphaseHandle());
         btScalar param = ray.m_closestHitFraction;
         btVector3 normal;
-        if (!proxy || !TestAabbAgainstAabb2(segLo, segHi, proxy->m_aabbMin, proxy->m_aabbMax) ||
-            !btRayAabb(f, t, proxy->m_aabbMin, proxy->m_aabbMax, param, normal))
+        // A mesh piece's grid passes a probe beside it over sooner than the box test would.
+        if (!proxy || (!obj->getUserPointer() && !btRayAabb(f, t, proxy->m_aabbMin, proxy->m_aabbMax, param, normal)))
             continue;
         if (obj->getUserIndex2() == kColliderObject && !ray.needsCollision(proxy)) continue;
         rayObject(obj, f, t, ray);

@@ -75,6 +75,7 @@ TriangleGrid::TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& i
         // the footprint is widened by that and a little more for rounding.
         const float longest = std::sqrt(std::max({(b - a).sqrMagnitude(), (c - b).sqrMagnitude(), (a - c).sqrMagnitude()}));
         const float slack = longest * 0.0002f + 0.001f;
+        this->slack = std::max(this->slack, slack);
         const Footprint fp{std::min({a.x, b.x, c.x}) - slack, std::max({a.x, b.x, c.x}) + slack,
                            std::min({a.z, b.z, c.z}) - slack, std::max({a.z, b.z, c.z}) + slack};
         const btVector3 v0 = toBt(a), v1 = toBt(b), v2 = toBt(c);
@@ -94,10 +95,20 @@ TriangleGrid::TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& i
 
 bool TriangleGrid::cast(const btVector3& from, const btVector3& to, btScalar& fraction, btVector3& normal) const {
     if (nx == 0) return false;
-    const int ax = cellOf(std::min(from.x(), to.x()), x0, nx), bx = cellOf(std::max(from.x(), to.x()), x0, nx);
-    const int az = cellOf(std::min(from.z(), to.z()), z0, nz), bz = cellOf(std::max(from.z(), to.z()), z0, nz);
-    const float sx0 = float(std::min(from.x(), to.x())), sx1 = float(std::max(from.x(), to.x()));
-    const float sz0 = float(std::min(from.z(), to.z())), sz1 = float(std::max(from.z(), to.z()));
+    // Only the part of the segment before the closest hit so far can give a closer one: its box
+    // passes the grid over when it misses every triangle's bounds (widened by the edge slack),
+    // and narrows the cells and footprints read.
+    btVector3 segLo = from, segHi = from;
+    const btVector3 end = from + (to - from) * fraction;
+    segLo.setMin(end);
+    segHi.setMax(end);
+    if (segHi.x() < lo.x() - slack || segLo.x() > hi.x() + slack || segHi.y() < lo.y() - slack ||
+        segLo.y() > hi.y() + slack || segHi.z() < lo.z() - slack || segLo.z() > hi.z() + slack)
+        return false;
+    const int ax = cellOf(segLo.x(), x0, nx), bx = cellOf(segHi.x(), x0, nx);
+    const int az = cellOf(segLo.z(), z0, nz), bz = cellOf(segHi.z(), z0, nz);
+    const float sx0 = float(segLo.x()), sx1 = float(segHi.x());
+    const float sz0 = float(segLo.z()), sz1 = float(segHi.z());
     bool found = false;
     for (int z = az; z <= bz; ++z)
         for (int x = ax; x <= bx; ++x) {

@@ -17,6 +17,7 @@ struct TriangleGrid {
     float x0 = 0, z0 = 0, cell = 1;  // m
     int nx = 0, nz = 0;
     btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // bounds of every triangle
+    float slack = 0;                     // the widest edge slack of the hit test, m
     std::vector<uint32_t> start;  // nx * nz + 1 offsets into corners, in triangles
     std::vector<Vec3> corners;
     // Per entry: the triangle's x/z bounds (min x, max x, min z, max z), widened by the slack

@@ -791,6 +791,7 @@ ColliderId PhysicsWorld::createCollider(const ColliderDef& def) {
         }
         m.world->addCollisionObject(&o, 1, -1);
     });
+    if (!b && !c.probeGrids.empty()) m.staticGridStale = true;
     return id;
 }
 
@@ -800,6 +801,7 @@ void PhysicsWorld::destroyCollider(ColliderId id) {
     if (!c) return;
     BodyRec* b = c->body.valid() ? m.get(c->body) : nullptr;
     Impl::forEachObject(*c, [&](btCollisionObject& o) { m.world->removeCollisionObject(&o); });
+    if (!c->probeGrids.empty()) m.staticGridStale = true;
     m.forgetCollider(id);
     std::unique_ptr<btCollisionShape> keep = std::move(c->shape);  // until the body drops it
     uint32_t gen = c->generation;
@@ -869,6 +871,7 @@ void PhysicsWorld::setStaticPose(ColliderId id, const Pose& p) {
     ColliderRec* c = impl_->get(id);
     if (!c || c->body.valid() || !c->object || c->terrain) return;
     c->localPose = p;
+    if (!c->probeGrids.empty()) impl_->staticGridStale = true;
     Impl::forEachObject(*c, [&](btCollisionObject& o) {
         o.setWorldTransform(toBt(p));
         if (o.getBroadphaseHandle()) impl_->world->updateSingleAabb(&o);

@@ -196,6 +196,7 @@ void PhysicsWorld::Impl::gatherProbeCandidates(const btCollisionObject* self, Ve
             if (obj->getUserIndex2() == kColliderObject) {
                 const ColliderRec& c = impl.colliders[size_t(obj->getUserIndex())];
                 if (c.trigger) return true;
+                if (impl.staticGrid && !c.body.valid() && obj->getUserPointer()) return true;  // in the world grid
                 if (c.body.valid() && int(c.body.index) == self->getUserIndex()) return true;
             }
             out.push_back(obj);
@@ -207,11 +208,56 @@ void PhysicsWorld::Impl::gatherProbeCandidates(const btCollisionObject* self, Ve
     broadphase.aabbTest(toBt(lo), toBt(hi), collect);
 }
 
+void PhysicsWorld::Impl::refreshStaticGrid() {
+    if (!staticGridStale) return;
+    staticGridStale = false;
+    staticGrid.reset();
+    staticGridOwners.clear();
+    std::vector<Vec3> triangles;
+    for (ColliderRec& c : colliders) {
+        if (!c.alive || c.body.valid() || c.trigger || c.probeGrids.empty()) continue;
+        size_t piece = 0;
+        forEachObject(c, [&](btCollisionObject& o) {
+            const TriangleGrid& g = *c.probeGrids[piece++];
+            const btTransform& pose = o.getWorldTransform();
+            // Each piece's triangles once: an entry of the first cell it was binned in.
+            for (size_t t = 0; t < g.origins.size(); ++t) {
+                const TriangleGrid::Origin& org = g.origins[t];
+                if (size_t(org.cellZ) * size_t(g.nx) + org.cellX >= g.start.size() - 1 ||
+                    t < g.start[size_t(org.cellZ) * size_t(g.nx) + org.cellX] ||
+                    t >= g.start[size_t(org.cellZ) * size_t(g.nx) + org.cellX + 1])
+                    continue;
+                for (int k = 0; k < 3; ++k) triangles.push_back(fromBt(pose(toBt(g.corners[t * 3 + size_t(k)]))));
+                staticGridOwners.push_back(&o);
+            }
+        });
+    }
+    if (!triangles.empty()) staticGrid = std::make_unique<TriangleGrid>(triangles, 512);
+}
+
 std::optional<RaycastHit> PhysicsWorld::Impl::castProbe(Vec3 from, Vec3 to, int layer) const {
     btVector3 f = toBt(from), t = toBt(to);
     FilteredRay ray(*this, f, t);
     ray.probeLayer = layer;
     ray.hitTriggers = false;
+    if (staticGrid) {
+        struct Context {
+            const Impl& impl;
+            const FilteredRay& ray;
+        } context{*this, ray};
+        auto accept = [](const void* p, uint32_t triangle) {
+            const auto& cx = *static_cast<const Context*>(p);
+            const btCollisionObject* o = cx.impl.staticGridOwners[triangle];
+            return cx.ray.needsCollision(const_cast<btBroadphaseProxy*>(o->getBroadphaseHandle()));
+        };
+        btScalar fraction = ray.m_closestHitFraction;
+        btVector3 normal;
+        uint32_t triangle = 0;
+        if (staticGrid->cast(f, t, fraction, normal, accept, &context, &triangle)) {
+            btCollisionWorld::LocalRayResult r(staticGridOwners[triangle], nullptr, normal, fraction);
+            ray.addSingleResult(r, true);
+        }
+    }
     for (const btCollisionObject* obj : probeCandidates) {
         auto* proxy = const_cast<btBroadphaseProxy*>(obj->getBroadphaseHandle());
         btScalar param = ray.m_closestHitFraction;

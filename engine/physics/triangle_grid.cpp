@@ -20,34 +20,42 @@ int TriangleGrid::cellOf(btScalar v, float origin, int n) const {
 }
 
 TriangleGrid::TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& indices) {
-    const size_t count = indices.size() / 3;
+    std::vector<Vec3> triangles;
+    triangles.reserve(indices.size() - indices.size() % 3);
+    for (size_t i = 0; i + 2 < indices.size(); i += 3)
+        for (size_t k = 0; k < 3; ++k) triangles.push_back(m.vertices[indices[i + k]]);
+    build(triangles, 128);
+}
+
+TriangleGrid::TriangleGrid(const std::vector<Vec3>& triangles, int maxCells) { build(triangles, maxCells); }
+
+void TriangleGrid::build(const std::vector<Vec3>& triangles, int maxCells) {
+    const size_t count = triangles.size() / 3;
     if (count == 0) return;
-    Vec3 lo = m.vertices[indices[0]], hi = lo;
-    for (uint32_t i : indices) {
-        Vec3 v = m.vertices[i];
+    Vec3 lo = triangles[0], hi = lo;
+    for (size_t i = 0; i < count * 3; ++i) {
+        Vec3 v = triangles[i];
         lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
         hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
     }
     this->lo = toBt(lo);
     this->hi = toBt(hi);
     // Cells about the size of a triangle (track meshes are ribbons, not evenly spread), at
-    // most 128 x 128 of them.
+    // most maxCells x maxCells of them.
     double extent = 0;
     for (size_t t = 0; t < count; ++t) {
-        const uint32_t* tri = &indices[3 * t];
-        Vec3 a = m.vertices[tri[0]], b = m.vertices[tri[1]], c = m.vertices[tri[2]];
+        Vec3 a = triangles[3 * t], b = triangles[3 * t + 1], c = triangles[3 * t + 2];
         extent += std::max(std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x}),
                            std::max({a.z, b.z, c.z}) - std::min({a.z, b.z, c.z}));
     }
     const float w = std::max(hi.x - lo.x, 0.01f), d = std::max(hi.z - lo.z, 0.01f);
-    cell = std::max({float(extent / double(count)), w / 128.0f, d / 128.0f, 0.05f});
+    cell = std::max({float(extent / double(count)), w / float(maxCells), d / float(maxCells), 0.05f});
     x0 = lo.x;
     z0 = lo.z;
     nx = std::max(1, int(std::ceil(w / cell)));
     nz = std::max(1, int(std::ceil(d / cell)));
     auto range = [&](size_t t, int& ax, int& bx, int& az, int& bz) {
-        const uint32_t* tri = &indices[3 * t];
-        Vec3 a = m.vertices[tri[0]], b = m.vertices[tri[1]], c = m.vertices[tri[2]];
+        Vec3 a = triangles[3 * t], b = triangles[3 * t + 1], c = triangles[3 * t + 2];
         ax = std::clamp(int(std::floor((std::min({a.x, b.x, c.x}) - x0) / cell)), 0, nx - 1);
         bx = std::clamp(int(std::floor((std::max({a.x, b.x, c.x}) - x0) / cell)), 0, nx - 1);
         az = std::clamp(int(std::floor((std::min({a.z, b.z, c.z}) - z0) / cell)), 0, nz - 1);
@@ -69,8 +77,7 @@ TriangleGrid::TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& i
     for (size_t t = 0; t < count; ++t) {
         int ax, bx, az, bz;
         range(t, ax, bx, az, bz);
-        const uint32_t* tri = &indices[3 * t];
-        Vec3 a = m.vertices[tri[0]], b = m.vertices[tri[1]], c = m.vertices[tri[2]];
+        Vec3 a = triangles[3 * t], b = triangles[3 * t + 1], c = triangles[3 * t + 2];
         // The hit test accepts a point up to 0.0001 of the longest edge outside an edge;
         // the footprint is widened by that and a little more for rounding.
         const float longest = std::sqrt(std::max({(b - a).sqrMagnitude(), (c - b).sqrMagnitude(), (a - c).sqrMagnitude()}));
@@ -84,7 +91,7 @@ TriangleGrid::TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& i
         for (int z = az; z <= bz; ++z)
             for (int x = ax; x <= bx; ++x) {
                 uint32_t& at = fill[size_t(z) * size_t(nx) + size_t(x)];
-                for (int k = 0; k < 3; ++k) corners[size_t(at) * 3 + size_t(k)] = m.vertices[tri[k]];
+                for (size_t k = 0; k < 3; ++k) corners[size_t(at) * 3 + k] = triangles[3 * t + k];
                 footprints[at] = fp;
                 planes[at] = plane;
                 origins[at] = {uint32_t(t), uint16_t(ax), uint16_t(az)};
@@ -93,7 +100,8 @@ TriangleGrid::TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& i
     }
 }
 
-bool TriangleGrid::cast(const btVector3& from, const btVector3& to, btScalar& fraction, btVector3& normal) const {
+bool TriangleGrid::cast(const btVector3& from, const btVector3& to, btScalar& fraction, btVector3& normal,
+                        Accept accept, const void* context, uint32_t* hitTriangle) const {
     if (nx == 0) return false;
     // Only the part of the segment before the closest hit so far can give a closer one: its box
     // passes the grid over when it misses every triangle's bounds (widened by the edge slack),
@@ -133,9 +141,11 @@ bool TriangleGrid::cast(const btVector3& from, const btVector3& to, btScalar& fr
                 if (p0.cross(p1).dot(n) < tolerance || p1.cross(p2).dot(n) < tolerance ||
                     p2.cross(p0).dot(n) < tolerance)
                     continue;
+                if (accept && !accept(context, origins[t].triangle)) continue;
                 n.normalize();
                 normal = da <= 0 ? -n : n;
                 fraction = f;
+                if (hitTriangle) *hitTriangle = origins[t].triangle;
                 found = true;
             }
         }

@@ -42,15 +42,21 @@ struct TriangleGrid {
     std::vector<Origin> origins;
 
     TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& indices);
+    /// Over loose triangles, three corners each, in cells of at most maxCells x maxCells.
+    TriangleGrid(const std::vector<Vec3>& triangles, int maxCells);
     /// Closest crossing of the segment from -> to (object frame) before `fraction` (0..1):
     /// lowers `fraction` and gives the face normal, flipped towards `from`, as Bullet's
-    /// triangle ray test does. False when nothing is closer.
-    bool cast(const btVector3& from, const btVector3& to, btScalar& fraction, btVector3& normal) const;
+    /// triangle ray test does. False when nothing is closer. With `accept`, only triangles it
+    /// takes count (asked only of a closer crossing); `hitTriangle` gets the one crossed.
+    using Accept = bool (*)(const void* context, uint32_t triangle);
+    bool cast(const btVector3& from, const btVector3& to, btScalar& fraction, btVector3& normal,
+              Accept accept = nullptr, const void* context = nullptr, uint32_t* hitTriangle = nullptr) const;
     /// Hands `callback` every triangle whose bounds may overlap the box (object frame), each
     /// once, cell by cell.
     void forEachTriangle(btTriangleCallback& callback, const btVector3& boxMin, const btVector3& boxMax) const;
 
 private:
+    void build(const std::vector<Vec3>& triangles, int maxCells);
     int cellOf(btScalar v, float origin, int n) const;
 };
 

@@ -33,6 +33,7 @@ Vec3 mulInvInertia(const btRigidBody& rb, Vec3 v) {
 }  // namespace
 
 void PhysicsWorld::Impl::stepWheels(float dt) {
+    if (!wheelBodies.empty()) refreshStaticGrid();
     for (uint32_t bi : wheelBodies) {
         BodyRec& b = bodies[bi];
         if (!b.alive || b.wheels.empty()) continue;

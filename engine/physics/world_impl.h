@@ -178,6 +178,13 @@ struct PhysicsWorld::Impl {
 
     // queries.cpp: the wheel probes of one body test only what lies near its wheels.
     std::vector<const btCollisionObject*> probeCandidates;
+    // Every static mesh piece's triangles in one world grid, so a probe reads one grid instead
+    // of one per piece near it (a track has road, verge, run-off, ground and barriers under
+    // every wheel). Made again at the next step after a static mesh is added, moved or removed.
+    std::unique_ptr<TriangleGrid> staticGrid;
+    std::vector<const btCollisionObject*> staticGridOwners;  // per triangle: its piece
+    bool staticGridStale = true;
+    void refreshStaticGrid();
     void gatherProbeCandidates(const btCollisionObject* self, Vec3 lo, Vec3 hi);
     std::optional<RaycastHit> castProbe(Vec3 from, Vec3 to, int layer) const;
 };

@@ -156,5 +156,35 @@ TEST(MeshCollider, WheelProbesFindTheSameGroundAsRays) {
     EXPECT_GT(checked, 200);
 }
 
+// Probes read every static mesh from one shared lookup: it follows meshes added, moved and
+// removed, and each mesh's layer still decides whether a wheel sees it.
+TEST(MeshCollider, WheelProbesFollowStaticMeshesAsTheyChange) {
+    PhysicsWorld w;
+    const int ignore = w.layers().nameToLayer("IgnoreCollision");
+    ASSERT_GE(ignore, 0);
+    ColliderId track = w.createCollider({.shape = MeshShape{testing::makeGridMesh(40, 8)}, .layer = LayerTable::kTrack});
+    // A "Default" sheet 0.3 m above the track, which an IgnoreCollision wheel passes through.
+    w.createCollider({.shape = MeshShape{testing::makeGridMesh(40, 8)}, .localPose = {{0, 0.3f, 0}, {}}});
+    BodyId body = w.createBody({.pose = {{1, 0.6f, 1}, {}}, .mass = 100, .kinematic = true});
+    WheelId wheel = w.createWheel({.body = body, .radius = 0.5f, .suspensionDistance = 0.3f, .layer = ignore});
+    auto groundY = [&]() -> std::optional<float> {
+        w.step(kDt);
+        WheelHit hit;
+        if (!w.groundHit(wheel, hit)) return std::nullopt;
+        return hit.point.y;
+    };
+    ASSERT_TRUE(groundY());
+    EXPECT_NEAR(*groundY(), 0.0f, 1e-4f) << "the sheet on another layer is not seen";
+    w.setStaticPose(track, {{0, -0.15f, 0}, {}});
+    ASSERT_TRUE(groundY());
+    EXPECT_NEAR(*groundY(), -0.15f, 1e-4f) << "moved";
+    w.destroyCollider(track);
+    EXPECT_FALSE(groundY()) << "removed";
+    w.createCollider({.shape = MeshShape{testing::makeGridMesh(40, 8)}, .localPose = {{0, 0.05f, 0}, {}},
+                      .layer = LayerTable::kTrack});
+    ASSERT_TRUE(groundY());
+    EXPECT_NEAR(*groundY(), 0.05f, 1e-4f) << "added";
+}
+
 }  // namespace
 }  // namespace eng::physics

@@ -37,7 +37,7 @@ void ProgressTracker::onFrame() {
     const eng::Vec3 pos = transform().position();
     if (dt > 0) speed = eng::lerp(speed, (lastPosition - pos).magnitude() / dt, dt);
 
-    target->setPosition(c->GetRoutePoint(progressDistance + lookAheadForTargetOffset + lookAheadForTargetFactor * speed).position);
+    target->setPosition(c->GetRoutePosition(progressDistance + lookAheadForTargetOffset + lookAheadForTargetFactor * speed));
     eng::Vec3 heading = c->GetRoutePoint(progressDistance + lookAheadForSpeedOffset + lookAheadForSpeedFactor * speed).direction;
     target->setRotation(eng::Quat::lookRotation(heading));
 

@@ -451,23 +451,22 @@ void Car_Controller::StabilisingTorque() {
 // go no further than that, and when it meets none the cast is skipped: its answer would be the
 // same.
 float Car_Controller::slipstreamReach(eng::Vec3 origin, eng::Vec3 dir) const {
-    // A racer without a simulated body: no collider of a truck reaches further than this.
+    // No collider of a truck reaches further than this from its object: a racer further from
+    // the ray is passed over, and one without a simulated body counts when it is nearer.
     constexpr float kRacerReach = 8;
     const eng::GameObject* self = &gameObject();
     float reach = -1;
     for (Statistics* s : eng::activeComponentsOfType<Statistics>()) {
         const eng::GameObject* root = s->gameObject().root();
         if (root == self) continue;
-        eng::Bounds b;
-        const eng::Rigidbody* body = root->getComponent<eng::Rigidbody>();
-        if (body && body->bounds(b)) {
-            b.extents = b.extents + eng::Vec3{0.01f, 0.01f, 0.01f};  // rounding at the faces
-            reach = std::max(reach, rayExitFromBox(origin, dir, slipstreamRayLength, b));
-            continue;
-        }
         const eng::Vec3 to = root->transform().position() - origin;
         const float along = std::clamp(eng::dot(to, dir), 0.0f, slipstreamRayLength);
-        if ((to - dir * along).sqrMagnitude() <= kRacerReach * kRacerReach) return slipstreamRayLength;
+        if ((to - dir * along).sqrMagnitude() > kRacerReach * kRacerReach) continue;
+        eng::Bounds b;
+        const eng::Rigidbody* body = root->getComponent<eng::Rigidbody>();
+        if (!body || !body->bounds(b)) return slipstreamRayLength;
+        b.extents = b.extents + eng::Vec3{0.01f, 0.01f, 0.01f};  // rounding at the faces
+        reach = std::max(reach, rayExitFromBox(origin, dir, slipstreamRayLength, b));
     }
     return reach < 0 ? -1 : std::min(reach + 0.05f, slipstreamRayLength);
 }

@@ -278,6 +278,7 @@ void PhysicsSystem::buildCollider(ColliderEntry& e, Rigidbody* body) {
         data->weights = g.weights;
         def.shape = TerrainShape{std::move(data)};
         body = nullptr;  // terrain never moves
+        e.terrain = true;
     } else {
         assert(false && "PhysicsSystem: unknown collider type");
         return;
@@ -368,7 +369,7 @@ void PhysicsSystem::pushPoses() {
             e.layer = obj.layer();
             world_->setLayer(id, e.layer);
         }
-        if (dynamic_cast<TerrainCollider*>(e.c)) continue;
+        if (e.terrain) continue;
         Vec3 center = e.center;
         if (e.body) {
             // a child moved within its truck: rebuild the compound

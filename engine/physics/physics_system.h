@@ -85,6 +85,7 @@ private:
         Vec3 center;                // the component's center it was built with
         Vec3 scale;                 // object scale it was built with
         int layer = 0;
+        bool terrain = false;       // a TerrainCollider: placed once, never follows its object
     };
     struct WheelEntry {
         WheelCollider* w = nullptr;

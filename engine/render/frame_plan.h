@@ -18,6 +18,7 @@ struct DrawItem {
     ShaderKind shader = ShaderKind::Standard;
     uint32_t textureSlot = 0;  // 0: the white texture slot
     const Material* material = nullptr;
+    uint32_t materialRank = 0;  // the material's place in the view's listing order (sorting)
     Mat4 world;
     bool receiveShadows = true;
     float viewDepth = 0;       // distance along the view, for sorting

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/render/gl_backend.h"
@@ -510,10 +511,16 @@ void Renderer::render() {
                 st.triangles += sm.indexCount / 3;
             }
         });
-        std::sort(v.opaque.begin(), v.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        // Grouped by state, materials ranked by their first draw in the listing (the same from
+        // run to run, where their addresses are not), ties kept in listing order: faces that
+        // lie on each other come out the same in every run.
+        std::unordered_map<const Material*, uint32_t> ranks;
+        for (DrawItem& item : v.opaque)
+            item.materialRank = ranks.try_emplace(item.material, uint32_t(ranks.size())).first->second;
+        std::stable_sort(v.opaque.begin(), v.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
             if (a.shader != b.shader) return a.shader < b.shader;
             if (a.textureSlot != b.textureSlot) return a.textureSlot < b.textureSlot;
-            if (a.material != b.material) return a.material < b.material;
+            if (a.materialRank != b.materialRank) return a.materialRank < b.materialRank;
             return a.meshSlot < b.meshSlot;
         });
         std::stable_sort(v.blended.begin(), v.blended.end(),

@@ -76,6 +76,29 @@ TEST_F(RenderComponentsTest, RenderersKnowWhetherTheLastFrameDrewThem) {
     EXPECT_FALSE(mr->isVisible());
 }
 
+// Draws that share a shader and texture come in the order their materials were first listed,
+// not by where the materials happen to lie in memory, so a frame is the same in every run.
+TEST_F(RenderComponentsTest, OpaqueDrawsKeepTheListingOrderOfTheirMaterials) {
+    const std::string red = "material:Standard?r=1&g=0&b=0", blue = "material:Standard?r=0&g=0&b=1";
+    // The blue material reaches the renderer first (usually the lower address), then its
+    // object goes and a red one takes its place at the head of the listing.
+    eng::MeshRenderer* early = box("early", blue);
+    draw();
+    box("red 1", red);
+    draw();
+    eng::destroy(&early->gameObject());
+    frames(1);
+    draw();
+    box("red 2", red);
+    box("blue", blue);
+    const auto& f = draw();
+    ASSERT_EQ(f.views.size(), 1u);
+    ASSERT_EQ(f.views[0].opaque.size(), 3u);
+    EXPECT_FLOAT_EQ(f.views[0].opaque[0].material->color.r, 1);
+    EXPECT_FLOAT_EQ(f.views[0].opaque[1].material->color.r, 1) << "the same material stays together";
+    EXPECT_FLOAT_EQ(f.views[0].opaque[2].material->color.b, 1);
+}
+
 TEST_F(RenderComponentsTest, RendererMaterialIsItsOwnCopy) {
     auto* a = box("a", "material:Standard");
     auto* b = box("b", "material:Standard");

@@ -222,11 +222,8 @@ void PhysicsWorld::Impl::refreshStaticGrid() {
             const btTransform& pose = o.getWorldTransform();
             // Each piece's triangles once: an entry of the first cell it was binned in.
             for (size_t t = 0; t < g.origins.size(); ++t) {
-                const TriangleGrid::Origin& org = g.origins[t];
-                if (size_t(org.cellZ) * size_t(g.nx) + org.cellX >= g.start.size() - 1 ||
-                    t < g.start[size_t(org.cellZ) * size_t(g.nx) + org.cellX] ||
-                    t >= g.start[size_t(org.cellZ) * size_t(g.nx) + org.cellX + 1])
-                    continue;
+                const size_t first = size_t(g.origins[t].cellZ) * size_t(g.nx) + g.origins[t].cellX;
+                if (t < g.start[first] || t >= g.start[first + 1]) continue;
                 for (int k = 0; k < 3; ++k) triangles.push_back(fromBt(pose(toBt(g.corners[t * 3 + size_t(k)]))));
                 staticGridOwners.push_back(&o);
             }

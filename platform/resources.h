@@ -23,6 +23,11 @@ public:
     static TemplateRef loadTemplate(const std::string& path);
     /// A text resource by path, or empty when missing (no log; callers decide).
     static std::optional<std::string> loadText(const std::string& path);
+    /// A JSON data file by its path under the content folder ("catalogues/trucks.json"),
+    /// parsed; read again on every call (no cache). Empty when the path is unsafe, the file is
+    /// missing or its text is not JSON: `error` then names the file and the problem ("line L,
+    /// column C: ..." for a syntax error). Nothing is logged; callers decide.
+    static std::optional<Value> loadData(const std::string& path, std::string& error);
     /// The content folder (set with --content-dir).
     static const std::string& contentRoot();
     static void setContentRoot(std::string dir);

@@ -107,6 +107,18 @@ std::optional<std::string> Resources::loadText(const std::string& path) {
     return ss.str();
 }
 
+std::optional<Value> Resources::loadData(const std::string& path, std::string& error) {
+    const std::string file = resolve(path);
+    if (file.empty()) {
+        error = "data path \"" + path + "\" is not a safe relative path";
+        return std::nullopt;
+    }
+    std::string why;
+    std::optional<Value> v = readJsonFile(file, why);
+    if (!v) error = file + ": " + why;
+    return v;
+}
+
 void Resources::clearCache() {
     templates().clear();
     Assets::clear();

@@ -40,7 +40,10 @@ protected:
         eng::Resources::setContentRoot(TRUCKRACE_CONTENT_DIR);
         fs::remove_all(root);
     }
-    void write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
+    void write(const std::string& rel, const std::string& text) {
+        fs::create_directories((root / rel).parent_path());
+        std::ofstream(root / rel) << text;
+    }
     fs::path root;
 };
 
@@ -112,7 +115,25 @@ TEST_F(FileContent, TemplatesTextAndSafePaths) {
         EXPECT_FALSE(eng::Resources::isSafePath(bad)) << bad;
         EXPECT_FALSE(eng::Resources::loadText(bad).has_value()) << bad;
         EXPECT_EQ(eng::Resources::loadTemplate(bad), nullptr) << bad;
+        std::string why;
+        EXPECT_FALSE(eng::Resources::loadData(bad, why).has_value()) << bad;
+        EXPECT_THAT(why, ::testing::HasSubstr("not a safe relative path")) << bad;
     }
+}
+
+TEST_F(FileContent, DataFilesParseOrSayWhereTheyFail) {
+    write("catalogues/ok.json", R"({"trucks": [{"name": "Ranger"}]})");
+    write("catalogues/broken.json", "{\n \"trucks\": [\n}");
+    std::string why;
+    auto v = eng::Resources::loadData("catalogues/ok.json", why);
+    ASSERT_TRUE(v.has_value()) << why;
+    ASSERT_TRUE(v->find("trucks") && v->find("trucks")->isArray());
+    EXPECT_EQ(v->find("trucks")->asArray()[0].find("name")->asString(), "Ranger");
+    EXPECT_FALSE(eng::Resources::loadData("catalogues/broken.json", why).has_value());
+    EXPECT_THAT(why, ::testing::HasSubstr("broken.json"));
+    EXPECT_THAT(why, ::testing::HasSubstr("line 3"));
+    EXPECT_FALSE(eng::Resources::loadData("catalogues/none.json", why).has_value());
+    EXPECT_THAT(why, ::testing::HasSubstr("none.json"));
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ void AdManager::reflect(eng::FieldList<AdManager>& r) {
         .field("videoStatusText", &AdManager::videoStatusText);
     r.method("ShowInterstitial", &AdManager::ShowInterstitial)
         .method("ShowRewarded", &AdManager::ShowRewarded)
-        .method("ShowRewardedVideo", &AdManager::ShowRewardedVideo)
+        .method("ShowRewardedVideo", &AdManager::showRewardedVideoNumbered)
         .method("ShowBanner", &AdManager::ShowBanner)
         .method("HideBanner", &AdManager::HideBanner)
         .method("OnRewardedEarned", &AdManager::OnRewardedEarned)
@@ -101,9 +101,17 @@ void AdManager::ShowRewarded() {
     if (!started) invoke("DropRewardNumber", 0);
 }
 
-void AdManager::ShowRewardedVideo(int rewardNumber) {
+void AdManager::ShowRewardedVideo(RewardNumber rewardNumber) {
     ShowRewarded();
-    rewardnum = rewardNumber;
+    rewardnum = toInt(rewardNumber);
+}
+
+void AdManager::showRewardedVideoNumbered(int rewardNumber) {
+    const RewardNumber n = rewardNumberFromInt(rewardNumber);
+    if (n == RewardNumber::None)
+        eng::log::error("AdManager on \"", name(), "\": ShowRewardedVideo(", rewardNumber,
+                        ") names no reward; the video is shown and pays nothing");
+    ShowRewardedVideo(n);
 }
 
 void AdManager::DropRewardNumber() {
@@ -120,37 +128,39 @@ void AdManager::HideBanner() {
     if (auto* a = adapter("hiding the banner")) a->DestroyBannerAd();
 }
 
-const char* AdManager::rewardHandlerName(int number) {
+const char* AdManager::rewardHandlerName(RewardNumber number) {
     switch (number) {
-        case 1: return "GameModeSelectionHandler.videomode2reward";
-        case 2: return "GameModeSelectionHandler.videomode3reward";
-        case 3: return "LvlSelectionHandler.videocoinreward";
-        case 4: return "UpgradePageHandler.videocoinreward";
-        case 5: return "MenuManager.videotruckreward";
-        case 6: return "RaceUI.video2xreward";
-        case 7: return "MenuPageHandler.videoclaimreward";
-        case 8: return "MenuPageHandler.Videocoinsclaim";
-        case 10: return "AdManager";
-        default: return "";
+        case RewardNumber::TimeTrialMode: return "GameModeSelectionHandler.videomode2reward";
+        case RewardNumber::EliminationMode: return "GameModeSelectionHandler.videomode3reward";
+        case RewardNumber::LevelPageCoins: return "LvlSelectionHandler.videocoinreward";
+        case RewardNumber::TruckPageCoins: return "UpgradePageHandler.videocoinreward";
+        case RewardNumber::ShownTruck: return "MenuManager.videotruckreward";
+        case RewardNumber::DoubleRaceReward: return "RaceUI.video2xreward";
+        case RewardNumber::WelcomeBackVideo: return "MenuPageHandler.videoclaimreward";
+        case RewardNumber::MainPageCoins: return "MenuPageHandler.Videocoinsclaim";
+        case RewardNumber::WelcomeBackMenu: return "AdManager";
+        case RewardNumber::None: break;
     }
+    return "";
 }
 
 void AdManager::OnRewardedEarned() {
-    const int number = rewardnum;
-    if (number == kWelcomeBackVideoReward) {
+    const int stored = rewardnum;
+    const RewardNumber number = rewardNumberFromInt(stored);
+    if (number == RewardNumber::WelcomeBackMenu) {
         setShown(Welcomebackpoup, false);
         StoreManager::AddCoins(kVideoCoins);
         rewardnum = 0;
         CallMenu();
-    } else if (number >= 1 && number <= 8) {
+    } else if (number != RewardNumber::None) {
         if (!RewardHandlers::pay(number))
-            eng::log::warning("AdManager: reward ", number, " earned but ", rewardHandlerName(number),
+            eng::log::warning("AdManager: reward ", stored, " earned but ", rewardHandlerName(number),
                               " is not open; nothing paid");
-    } else if (number != 0) {
-        eng::log::warning("AdManager: reward number ", number, " is not used; nothing paid");
+    } else if (stored != 0) {
+        eng::log::warning("AdManager: reward number ", stored, " is not used; nothing paid");
     }
     // A number is paid by its own video once; a later video never pays it again.
-    if (rewardnum == number) rewardnum = 0;
+    if (rewardnum == stored) rewardnum = 0;
     RewardHandlers::payNitro();
 }
 
@@ -161,7 +171,7 @@ void AdManager::notPaid(const char* why) {
     rewardnum = 0;
     eng::log::info("AdManager: ", why, ": nothing paid", number ? " for reward " + std::to_string(number) : std::string());
     if (videoStatusText) videoStatusText->text = "The video did not finish, so no coins were paid.";
-    rewardNotPaid.invoke(number);
+    rewardNotPaid.invoke(rewardNumberFromInt(number));
 }
 
 // ---------------------------------------------------------------- launch bonuses
@@ -187,8 +197,7 @@ void AdManager::welcomebackclaim() {
 
 void AdManager::welcomebackvideo() {
     if (videoStatusText) videoStatusText->text.clear();
-    ShowRewarded();
-    rewardnum = kWelcomeBackVideoReward;
+    ShowRewardedVideo(RewardNumber::WelcomeBackMenu);
 }
 
 void AdManager::CallMenu() {

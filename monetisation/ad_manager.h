@@ -5,15 +5,16 @@
 // games, and takes the player to the menu after a bonus. It reaches the ad network only
 // through the ads adapter on the same object.
 //
-// Rewards. A page starts a video with ShowRewarded() and sets `rewardnum` in the same call
-// (before or after); when the video has run to its end the ad manager pays the reward of
-// that number through the page's handler (reward_handlers.h), then sets `rewardnum` back
-// to 0. A number belongs to one video: when that video closes early, fails to show or
+// Rewards. A page starts a video with ShowRewardedVideo(its RewardNumber), or with
+// ShowRewarded() and `rewardnum` set in the same call (before or after); when the video has
+// run to its end the ad manager pays the reward of that number through the page's handler
+// (reward_handlers.h), then sets `rewardnum` back to 0. A number belongs to one video: when that video closes early, fails to show or
 // cannot start, the number is dropped and nothing is paid, so it can never be paid by a
 // later video. A reward whose page is gone pays nothing and says so in the log.
 
 #include <string>
 
+#include "monetisation/reward_number.h"
 #include "platform/ads.h"
 #include "platform/scene.h"
 
@@ -31,7 +32,7 @@ public:
     static AdManager* Get();
 
     std::string PackageName;  // the app's package name, for the rating page
-    int rewardnum = 0;        // reward number of the rewarded video in progress; 0 none
+    int rewardnum = 0;        // RewardNumber of the rewarded video in progress (toInt); 0 none
     bool Showmainad = false;  // an interstitial may be shown now
     eng::Ref<eng::GameObject> Ratepopup;
     eng::Ref<eng::GameObject> Welcomepopup;
@@ -42,13 +43,13 @@ public:
     int interstitialsAsked = 0;  // ShowInterstitial calls, shown or not
     int rewardedAsked = 0;       // ShowRewarded calls
 
-    /// Listeners told that the rewarded video of reward number `n` ended without paying.
-    static inline eng::ads::AdEvent<int> rewardNotPaid;
+    /// Listeners told that the rewarded video of reward number `n` ended without paying
+    /// (None when the video had no number).
+    static inline eng::ads::AdEvent<RewardNumber> rewardNotPaid;
 
     static constexpr int kWelcomeCoins = 1000;
     static constexpr int kWelcomeBackCoins = 1500;
     static constexpr int kVideoCoins = 2500;
-    static constexpr int kWelcomeBackVideoReward = 10;
     static constexpr float kInterstitialCooldownSeconds = 10;
     static constexpr float kMenuDelaySeconds = 4;
     static constexpr int kMenuBuildIndex = 1;
@@ -63,7 +64,7 @@ public:
     /// same call; the reward always comes later.
     void ShowRewarded();
     /// ShowRewarded(), then `rewardnum` := `rewardNumber`.
-    void ShowRewardedVideo(int rewardNumber);
+    void ShowRewardedVideo(RewardNumber rewardNumber);
     void ShowBanner();
     void HideBanner();
     /// The ads adapter: the rewarded video in progress has earned its reward.
@@ -79,8 +80,8 @@ public:
     void ShowMoregames();
     void CallMenu();
 
-    /// "Class.method" of the page handler of reward `number`, or "" for an unused number.
-    static const char* rewardHandlerName(int number);
+    /// "Class.method" of the page handler of reward `number`, or "" for None.
+    static const char* rewardHandlerName(RewardNumber number);
 
     /// Timed steps, callable by name.
     eng::Sequence InterstitialCooldown();
@@ -88,6 +89,8 @@ public:
     void DropRewardNumber();
 
 private:
+    /// ShowRewardedVideo as scene wiring calls it, with the number as stored.
+    void showRewardedVideoNumbered(int rewardNumber);
     void notPaid(const char* why);
     bool menuRequested_ = false;
 };

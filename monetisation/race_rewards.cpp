@@ -4,7 +4,7 @@
 #include "race/race_ui.h"
 
 void registerRaceRewards() {
-    RewardHandlers::addFinder(6, []() -> RewardHandlers::Handler {
+    RewardHandlers::addFinder(RewardNumber::DoubleRaceReward, []() -> RewardHandlers::Handler {
         RaceUI* ui = RaceUI::instance.get();
         if (!ui) return {};
         return [hud = eng::Ref<RaceUI>(ui)] {

@@ -19,8 +19,8 @@ struct Nitro {
     RewardHandlers::Handler pay;
 };
 
-std::map<int, std::function<RewardHandlers::Handler()>>& finders() {
-    static std::map<int, std::function<RewardHandlers::Handler()>> f;
+std::map<RewardNumber, std::function<RewardHandlers::Handler()>>& finders() {
+    static std::map<RewardNumber, std::function<RewardHandlers::Handler()>> f;
     return f;
 }
 std::function<bool()>& nitroFinder() {
@@ -28,8 +28,8 @@ std::function<bool()>& nitroFinder() {
     return f;
 }
 
-std::map<int, Entry>& entries() {
-    static std::map<int, Entry> e;
+std::map<RewardNumber, Entry>& entries() {
+    static std::map<RewardNumber, Entry> e;
     return e;
 }
 Nitro& nitro() {
@@ -43,16 +43,16 @@ bool alive(const std::weak_ptr<eng::LifeToken>& w) {
 
 }  // namespace
 
-void RewardHandlers::add(int number, const eng::Component& page, Handler pay) {
+void RewardHandlers::add(RewardNumber number, const eng::Component& page, Handler pay) {
     entries()[number] = Entry{page.lifeToken(), std::string(page.type().name), std::move(pay)};
 }
 
-void RewardHandlers::remove(int number, const eng::Component& page) {
+void RewardHandlers::remove(RewardNumber number, const eng::Component& page) {
     auto it = entries().find(number);
     if (it != entries().end() && it->second.page.lock() == page.lifeToken()) entries().erase(it);
 }
 
-bool RewardHandlers::pay(int number) {
+bool RewardHandlers::pay(RewardNumber number) {
     Handler h;  // a copy: the handler may re-register
     if (auto it = entries().find(number); it != entries().end()) {
         if (it->second.live()) h = it->second.pay;
@@ -64,7 +64,7 @@ bool RewardHandlers::pay(int number) {
     return static_cast<bool>(h);
 }
 
-std::string RewardHandlers::holder(int number) {
+std::string RewardHandlers::holder(RewardNumber number) {
     auto it = entries().find(number);
     return it != entries().end() && it->second.live() ? it->second.pageName : std::string();
 }
@@ -84,7 +84,7 @@ bool RewardHandlers::payNitro() {
     return true;
 }
 
-void RewardHandlers::addFinder(int number, std::function<Handler()> find) { finders()[number] = std::move(find); }
+void RewardHandlers::addFinder(RewardNumber number, std::function<Handler()> find) { finders()[number] = std::move(find); }
 void RewardHandlers::setNitroFinder(std::function<bool()> payIfPending) { nitroFinder() = std::move(payIfPending); }
 
 void RewardHandlers::clear() {

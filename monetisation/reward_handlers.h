@@ -5,7 +5,9 @@
 // unloaded scene. The race HUD registers its nitro video the same way.
 
 #include <functional>
+#include <string>
 
+#include "monetisation/reward_number.h"
 #include "platform/scene.h"
 
 class RewardHandlers {
@@ -13,13 +15,13 @@ public:
     using Handler = std::function<void()>;
 
     /// `page`'s handler for reward `number`, replacing any earlier one for that number.
-    static void add(int number, const eng::Component& page, Handler pay);
+    static void add(RewardNumber number, const eng::Component& page, Handler pay);
     /// Removes `page`'s handler for `number` (nothing when another page holds it).
-    static void remove(int number, const eng::Component& page);
+    static void remove(RewardNumber number, const eng::Component& page);
     /// Runs the live handler for `number`; false when no live page holds it.
-    static bool pay(int number);
+    static bool pay(RewardNumber number);
     /// Name of the page component holding `number`, or "" when none is live.
-    static std::string holder(int number);
+    static std::string holder(RewardNumber number);
 
     /// The race HUD's nitro video: `pending` says whether one was asked for, `pay` grants it.
     static void setNitroVideo(const eng::Component& hud, std::function<bool()> pending, Handler pay);
@@ -28,7 +30,7 @@ public:
 
     /// For pages published as single instances: `find` gives the live page's handler for
     /// `number` (empty when there is none). Asked only when no page registered `number`.
-    static void addFinder(int number, std::function<Handler()> find);
+    static void addFinder(RewardNumber number, std::function<Handler()> find);
     /// The same for the nitro video: pays it and returns true when one is pending.
     static void setNitroFinder(std::function<bool()> payIfPending);
 

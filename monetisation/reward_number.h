@@ -17,3 +17,11 @@ enum class RewardNumber : int {
 };
 
 constexpr int toInt(RewardNumber n) { return static_cast<int>(n); }
+
+/// The reward number stored as `n`; None for 0 and for numbers no video uses (9, 11, -1...).
+constexpr RewardNumber rewardNumberFromInt(int n) {
+    if ((n >= toInt(RewardNumber::TimeTrialMode) && n <= toInt(RewardNumber::MainPageCoins)) ||
+        n == toInt(RewardNumber::WelcomeBackMenu))
+        return static_cast<RewardNumber>(n);
+    return RewardNumber::None;
+}

@@ -46,12 +46,10 @@ void RaceUI::watch2xvideo() {
         eng::log::warning("RaceUI: no AdManager in the scene; the doubled reward video cannot be shown");
         return;
     }
-    ads->ShowRewarded();
-    ads->rewardnum = 6;
+    ads->ShowRewardedVideo(RewardNumber::DoubleRaceReward);
 }
 
 void RaceUI::video2xreward() {
-    if (AdManager* ads = AdManager::Get()) ads->rewardnum = 0;
     // Only a race whose results paid can be doubled, and only once.
     if (!shownRaceResults || rewardValue <= 0 || doubledRewardPaid) {
         eng::log::warning("RaceUI: doubled reward video paid with no race reward to double; nothing paid");

@@ -41,7 +41,7 @@ TEST_F(MonetisationTest, LaunchSceneWelcomeBackVideoButton) {
     auto* back = ads().Welcomebackpoup.get();
     ASSERT_TRUE(back && back->activeSelf());
     back->transform().find("VideoButton")->gameObject().getComponent<eng::Button>()->onClick.invoke();
-    EXPECT_EQ(ads().rewardnum, 10);
+    EXPECT_EQ(ads().rewardnum, toInt(RewardNumber::WelcomeBackMenu));
     watchToTheEnd();
     EXPECT_EQ(coins(), 2500);
 }

@@ -85,11 +85,11 @@ protected:
 class RewardPage : public eng::Component {
     ENG_COMPONENT(RewardPage)
 public:
-    int number = 0;
+    RewardNumber number = RewardNumber::None;
     std::function<void()> effect;
     int paid = 0;
-    static void reflect(eng::FieldList<RewardPage>& r) { r.field("number", &RewardPage::number); }
-    void open(int n, std::function<void()> e) {
+    static void reflect(eng::FieldList<RewardPage>&) {}
+    void open(RewardNumber n, std::function<void()> e) {
         number = n;
         effect = std::move(e);
         RewardHandlers::add(number, *this, [this] {

@@ -7,8 +7,10 @@
 namespace montest {
 namespace {
 
+using RN = RewardNumber;
+
 struct RewardCase {
-    int number;
+    RewardNumber number;
     std::function<void()> pay;              // what the page's handler does
     std::function<bool()> paidAsItsPageSays;
 };
@@ -16,36 +18,36 @@ struct RewardCase {
 // The pages' own payments, as each of them pays its reward.
 const std::vector<RewardCase>& rewardCases() {
     static const std::vector<RewardCase> cases{
-        {1, [] { eng::Store::setInt("TimeTrialUnlocked", 1); }, [] { return eng::Store::getInt("TimeTrialUnlocked", 0) == 1; }},
-        {2, [] { eng::Store::setInt("ElimiationUnlocked", 1); }, [] { return eng::Store::getInt("ElimiationUnlocked", 0) == 1; }},
-        {3, [] { StoreManager::AddCoins(2500); }, [] { return StoreManager::GetCoins() == 2500; }},
-        {4, [] { StoreManager::AddCoins(2500); }, [] { return StoreManager::GetCoins() == 2500; }},
-        {5, [] { eng::Store::setInt("CarsUnlcoked_4", 1); }, [] { return eng::Store::getInt("CarsUnlcoked_4", 0) == 1; }},
-        {6, [] { StoreManager::AddCoins(2 * 400); }, [] { return StoreManager::GetCoins() == 800; }},
-        {7, [] { StoreManager::AddCoins(2500); }, [] { return StoreManager::GetCoins() == 2500; }},
-        {8, [] { StoreManager::AddCoins(2500); }, [] { return StoreManager::GetCoins() == 2500; }},
+        {RN::TimeTrialMode, [] { eng::Store::setInt("TimeTrialUnlocked", 1); }, [] { return eng::Store::getInt("TimeTrialUnlocked", 0) == 1; }},
+        {RN::EliminationMode, [] { eng::Store::setInt("ElimiationUnlocked", 1); }, [] { return eng::Store::getInt("ElimiationUnlocked", 0) == 1; }},
+        {RN::LevelPageCoins, [] { StoreManager::AddCoins(2500); }, [] { return StoreManager::GetCoins() == 2500; }},
+        {RN::TruckPageCoins, [] { StoreManager::AddCoins(2500); }, [] { return StoreManager::GetCoins() == 2500; }},
+        {RN::ShownTruck, [] { eng::Store::setInt("CarsUnlcoked_4", 1); }, [] { return eng::Store::getInt("CarsUnlcoked_4", 0) == 1; }},
+        {RN::DoubleRaceReward, [] { StoreManager::AddCoins(2 * 400); }, [] { return StoreManager::GetCoins() == 800; }},
+        {RN::WelcomeBackVideo, [] { StoreManager::AddCoins(2500); }, [] { return StoreManager::GetCoins() == 2500; }},
+        {RN::MainPageCoins, [] { StoreManager::AddCoins(2500); }, [] { return StoreManager::GetCoins() == 2500; }},
     };
     return cases;
 }
 
 TEST_F(MonetisationTest, EachRewardNumberReachesItsHandlerOnly) {
     for (const RewardCase& c : rewardCases()) {
-        SCOPED_TRACE("reward " + std::to_string(c.number));
+        SCOPED_TRACE("reward " + std::to_string(toInt(c.number)));
         eng::Store::openInMemory();
         eng::World::get().clearAll();
         RewardHandlers::clear();
         start();
         std::vector<RewardPage*> pages;
         for (const RewardCase& other : rewardCases()) {
-            auto* p = eng::createObject("Page" + std::to_string(other.number))->addComponent<RewardPage>();
+            auto* p = eng::createObject("Page" + std::to_string(toInt(other.number)))->addComponent<RewardPage>();
             p->open(other.number, other.pay);
             pages.push_back(p);
         }
         ads().ShowRewardedVideo(c.number);
-        EXPECT_EQ(ads().rewardnum, c.number);
+        EXPECT_EQ(ads().rewardnum, toInt(c.number));
         watchToTheEnd();
         EXPECT_TRUE(c.paidAsItsPageSays());
-        for (RewardPage* p : pages) EXPECT_EQ(p->paid, p->number == c.number ? 1 : 0) << "page " << p->number;
+        for (RewardPage* p : pages) EXPECT_EQ(p->paid, p->number == c.number ? 1 : 0) << "page " << toInt(p->number);
         EXPECT_EQ(ads().rewardnum, 0);
     }
 }
@@ -58,7 +60,7 @@ TEST_F(MonetisationTest, RewardTenIsTheWelcomeBackVideo) {
     int closedWithCoins = -1;
     adapter().OnAdClosedEvent.addListener([&] { closedWithCoins = coins(); });
     ads().welcomebackvideo();
-    EXPECT_EQ(ads().rewardnum, 10);
+    EXPECT_EQ(ads().rewardnum, toInt(RN::WelcomeBackMenu));
     seconds(14);
     EXPECT_EQ(coins(), 0) << "nothing before the end";
     watchToTheEnd();
@@ -76,15 +78,15 @@ TEST_F(MonetisationTest, ClosedEarlyPaysNothingAndTheNumberIsDropped) {
     start();
     ads().callbonus();
     auto* page = eng::createObject("Page")->addComponent<RewardPage>();
-    page->open(3, [] { StoreManager::AddCoins(2500); });
-    int told = -1;
-    AdManager::rewardNotPaid.add([&](int n) { told = n; });
+    page->open(RN::LevelPageCoins, [] { StoreManager::AddCoins(2500); });
+    RewardNumber told = RN::None;
+    AdManager::rewardNotPaid.add([&](RewardNumber n) { told = n; });
     eng::log::Capture cap;
     ads().welcomebackvideo();
     closeAfter(8);
     EXPECT_EQ(coins(), 0);
     EXPECT_EQ(ads().rewardnum, 0);
-    EXPECT_EQ(told, 10);
+    EXPECT_EQ(told, RN::WelcomeBackMenu);
     EXPECT_TRUE(cap.contains("nothing paid for reward 10"));
     EXPECT_TRUE(shown("WelcomeBack")) << "the popup stays, so the plain claim is still there";
     EXPECT_FALSE(shown("Loading"));
@@ -104,13 +106,13 @@ TEST_F(MonetisationTest, ClosedEarlyPaysNothingAndTheNumberIsDropped) {
 TEST_F(MonetisationTest, ASecondEarnedEventForTheSameAdvertPaysNothing) {
     start();
     auto* page = eng::createObject("Page")->addComponent<RewardPage>();
-    page->open(8, [] { StoreManager::AddCoins(2500); });
-    ads().ShowRewardedVideo(8);
+    page->open(RN::MainPageCoins, [] { StoreManager::AddCoins(2500); });
+    ads().ShowRewardedVideo(RN::MainPageCoins);
     seconds(16);
     ASSERT_TRUE(onScreen());
     uint64_t id = onScreen()->def().advert;
     eng::log::Capture cap;
-    ads().rewardnum = 8;  // even with the number set again
+    ads().rewardnum = toInt(RN::MainPageCoins);  // even with the number set again
     eng::ads::AdsFacility::get().post({.advert = id, .kind = eng::ads::AdEventRecord::Kind::EarnedReward, .reward = {"coins", 1}});
     frames(1);
     onScreen()->Close();
@@ -133,14 +135,14 @@ TEST_F(MonetisationTest, FailedLoadAndFailedShowPayNothingAndLeaveThePageUsable)
         eng::log::Capture cap;
         start();
         auto* page = eng::createObject("Page")->addComponent<RewardPage>();
-        page->open(3, [] { StoreManager::AddCoins(2500); });
-        int told = -1;
+        page->open(RN::LevelPageCoins, [] { StoreManager::AddCoins(2500); });
+        RewardNumber told = RN::None;
         AdManager::rewardNotPaid.clear();
-        AdManager::rewardNotPaid.add([&](int n) { told = n; });
-        ads().ShowRewardedVideo(3);
+        AdManager::rewardNotPaid.add([&](RewardNumber n) { told = n; });
+        ads().ShowRewardedVideo(RN::LevelPageCoins);
         frames(2);
         EXPECT_FALSE(onScreen()) << "nothing covers the page";
-        EXPECT_EQ(told, 3) << "the page is told nothing was paid";
+        EXPECT_EQ(told, RN::LevelPageCoins) << "the page is told nothing was paid";
         EXPECT_EQ(ads().rewardnum, 0);
         EXPECT_TRUE(cap.contains(fill == eng::ads::Fill::FailToLoad ? "Reward ad failed to load."
                                                                        : "Reward ad failed to show with error: "));
@@ -148,7 +150,7 @@ TEST_F(MonetisationTest, FailedLoadAndFailedShowPayNothingAndLeaveThePageUsable)
         settings().rule(eng::ads::AdFormat::Rewarded).fill = eng::ads::Fill::Fill;
         adapter().RequestAndLoadRewardedAd();
         frames(1);
-        ads().ShowRewardedVideo(3);
+        ads().ShowRewardedVideo(RN::LevelPageCoins);
         watchToTheEnd();
         EXPECT_EQ(coins(), 2500);
         EXPECT_EQ(page->paid, 1);
@@ -159,7 +161,7 @@ TEST_F(MonetisationTest, APageGoneBeforeItsRewardIsNeverCalled) {
     start();
     auto* pageObject = eng::createObject("Page");
     auto* page = pageObject->addComponent<RewardPage>();
-    page->open(6, [] { StoreManager::AddCoins(800); });
+    page->open(RN::DoubleRaceReward, [] { StoreManager::AddCoins(800); });
     bool nitro = false;
     auto* hud = eng::createObject("Hud")->addComponent<RewardPage>();
     bool pending = true;
@@ -167,7 +169,7 @@ TEST_F(MonetisationTest, APageGoneBeforeItsRewardIsNeverCalled) {
         nitro = true;
         pending = false;
     });
-    ads().ShowRewardedVideo(6);
+    ads().ShowRewardedVideo(RN::DoubleRaceReward);
     eng::destroy(pageObject);  // the race scene went while the video played
     eng::log::Capture cap;
     watchToTheEnd();

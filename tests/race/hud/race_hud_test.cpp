@@ -147,8 +147,8 @@ TEST_F(RaceHudButtonsTest, DoubledRewardPaysTwiceTheRewardOnceThenLeavesForTheMe
     AdManager* ad = ads();
     ui->menuScene = "EngineTest";
     // A doubled-reward number left over from an earlier video pays nothing before the results.
-    ad->rewardnum = 6;
-    ui->video2xreward();
+    ad->rewardnum = toInt(RewardNumber::DoubleRaceReward);
+    ad->OnRewardedEarned();
     EXPECT_EQ(StoreManager::GetCoins(), 0);
     EXPECT_EQ(ad->rewardnum, 0);
     frames(1, kDt);
@@ -157,8 +157,8 @@ TEST_F(RaceHudButtonsTest, DoubledRewardPaysTwiceTheRewardOnceThenLeavesForTheMe
     finishAs(1);
     ASSERT_EQ(StoreManager::GetCoins(), 400);
     ui->watch2xvideo();
-    EXPECT_EQ(ad->rewardnum, 6);
-    ui->video2xreward();
+    EXPECT_EQ(ad->rewardnum, toInt(RewardNumber::DoubleRaceReward));
+    ad->OnRewardedEarned();
     ui->video2xreward();  // a second payment report in the same frame
     EXPECT_EQ(StoreManager::GetCoins(), 1200) << "400 from the results, 800 from the video";
     EXPECT_EQ(ui->RewardTxt->text, "800");

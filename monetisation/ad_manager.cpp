@@ -75,6 +75,10 @@ void AdManager::onDestroy() {
     if (Instance == this) Instance.reset();
 }
 
+// The overlay lives on the kept ad object, over every later scene: left up once the menu is
+// there, it would take every click meant for the page below.
+void AdManager::onSceneLoaded() { setShown(loadingimage, false); }
+
 // ---------------------------------------------------------------- adverts
 
 void AdManager::ShowInterstitial() {
@@ -210,6 +214,12 @@ void AdManager::CallMenu() {
 eng::Sequence AdManager::LoadMenu() {
     co_await eng::waitSeconds(kMenuDelaySeconds);
     menuRequested_ = false;
+    if (static_cast<int>(eng::SceneManager::buildList().size()) <= kMenuBuildIndex) {
+        eng::log::error("AdManager on \"", name(), "\": content/build.json has no scene at index ", kMenuBuildIndex,
+                        " (the menu); the player stays here");
+        setShown(loadingimage, false);
+        co_return;
+    }
     eng::SceneManager::loadScene(kMenuBuildIndex);
 }
 

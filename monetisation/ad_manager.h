@@ -57,6 +57,8 @@ public:
     static void reflect(eng::FieldList<AdManager>& r);
     void onCreate() override;
     void onDestroy() override;
+    /// Hides the loading overlay: it covers only the wait for the next scene.
+    void onSceneLoaded() override;
 
     /// Shows an interstitial unless one was shown less than 10 s ago.
     void ShowInterstitial();

@@ -56,7 +56,20 @@ TEST_F(MonetisationTest, WelcomeClaimPaysThenGoesToTheMenuAfterFourSeconds) {
     EXPECT_EQ(eng::SceneManager::activeSceneName(), "Launch");
     seconds(0.4f);
     EXPECT_EQ(eng::SceneManager::activeSceneName(), "EngineTest");
+    EXPECT_FALSE(shown("Loading")) << "the overlay covers the wait only, not the menu";
     EXPECT_EQ(eng::Store::getInt("LBScore", 0), 1000);
+}
+
+TEST_F(MonetisationTest, WithNoMenuInTheBuildTheOverlayGoesAndTheLaunchSceneStays) {
+    eng::SceneRuntime::setBuildList({"Launch"});
+    start();
+    eng::log::Capture cap;
+    ads().callbonus();
+    ads().welcomeclaim();
+    seconds(4.2f);
+    EXPECT_EQ(eng::SceneManager::activeSceneName(), "Launch");
+    EXPECT_FALSE(shown("Loading"));
+    EXPECT_NE(cap.text().find("no scene at index 1"), std::string::npos) << cap.text();
 }
 
 TEST_F(MonetisationTest, WelcomeBackClaimPaysAndShowsAnInterstitial) {

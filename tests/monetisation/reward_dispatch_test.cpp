@@ -67,10 +67,10 @@ TEST_F(MonetisationTest, RewardTenIsTheWelcomeBackVideo) {
     EXPECT_EQ(coins(), 2500);
     EXPECT_EQ(closedWithCoins, 2500) << "saved before the game is back in view";
     EXPECT_FALSE(shown("WelcomeBack"));
-    EXPECT_TRUE(shown("Loading"));
     EXPECT_EQ(ads().rewardnum, 0);
     seconds(4.2f);
     EXPECT_EQ(eng::SceneManager::activeSceneName(), "EngineTest");
+    EXPECT_FALSE(shown("Loading")) << "the overlay is gone once the menu is up";
 }
 
 TEST_F(MonetisationTest, ClosedEarlyPaysNothingAndTheNumberIsDropped) {

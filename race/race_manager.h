@@ -10,7 +10,7 @@
 
 #include "platform/scene.h"
 #include "race/race_rewards.h"
-#include "race/race_types.h"
+#include "state/race_types.h"
 
 class Statistics;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/ref.h"
-#include "race/race_types.h"
+#include "state/race_types.h"
 
 struct RaceReportOptions {
     std::optional<RaceType> raceType;        // empty: the scene's own

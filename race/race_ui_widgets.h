@@ -7,8 +7,8 @@
 
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "race/race_types.h"
 #include "race/race_ui.h"
+#include "state/race_types.h"
 
 class RankManager;
 

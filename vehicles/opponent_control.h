@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/scene.h"
-#include "race/race_types.h"
+#include "state/race_types.h"
 
 class Car_Controller;
 class Statistics;

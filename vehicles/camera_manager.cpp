@@ -5,7 +5,7 @@
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/render.h"
-#include "vehicles/player_camera.h"
+#include "vehicles/player_chase_camera.h"
 
 eng::Ref<CameraManager> CameraManager::instance;
 

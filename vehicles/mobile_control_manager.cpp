@@ -6,7 +6,7 @@
 #include "race/race_manager.h"
 #include "race/race_ui.h"
 #include "vehicles/input_manager.h"
-#include "vehicles/player_camera.h"
+#include "vehicles/player_chase_camera.h"
 #include "vehicles/player_control.h"
 #include "vehicles/ui_button.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// The chase camera pointed at an opponent: the first object tagged "Opponent", followed in
-// chase mode, without input and without the field-of-view step.
+// PlayerCameraNew, the chase camera pointed at an opponent: the first object tagged
+// "Opponent", followed in chase mode, without input and without the field-of-view step.
 
 #include "vehicles/chase_camera.h"
 

@@ -1,4 +1,4 @@
-#include "vehicles/player_camera.h"
+#include "vehicles/player_chase_camera.h"
 
 #include "platform/input.h"
 #include "platform/render.h"

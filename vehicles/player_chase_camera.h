@@ -1,7 +1,8 @@
 #pragma once
-// The chase camera of the player's truck: follows the object tagged "Player", steps through
-// the fixed views mounted on the truck (children carrying ChildCameraPosition), looks left,
-// right and back on request, and widens its field of view with the truck's speed and nitro.
+// PlayerCamera, the chase camera of the player's truck: follows the object tagged "Player",
+// steps through the fixed views mounted on the truck (children carrying ChildCameraPosition),
+// looks left, right and back on request, and widens its field of view with the truck's speed
+// and nitro.
 
 #include "vehicles/chase_camera.h"
 

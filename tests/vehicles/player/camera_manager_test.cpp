@@ -7,8 +7,8 @@
 #include "platform/render.h"
 #include "tests/vehicles/player/player_fixture.h"
 #include "vehicles/camera_manager.h"
-#include "vehicles/player_camera.h"
-#include "vehicles/player_camera_new.h"
+#include "vehicles/opponent_chase_camera.h"
+#include "vehicles/player_chase_camera.h"
 
 namespace {
 

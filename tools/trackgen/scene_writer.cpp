@@ -232,7 +232,18 @@ Value sceneValue(const TrackLayout& t, const EmitOptions& o) {
             if (o.has("BoxCollider")) col.component(comp("BoxCollider", {{"isTrigger", true}, {"size", vec(3, 3, 3)}}));
             pick.child(col.v);
             Obj fx("CollectedEffect", base + "Effect");
-            if (o.has("ParticleSystem")) fx.component(comp("ParticleSystem"));
+            // A short blue burst when the can is taken, nothing until then.
+            if (o.has("ParticleSystem"))
+                fx.component(comp("ParticleSystem", {{"playOnAwake", Value(false)},
+                                                     {"looping", Value(false)},
+                                                     {"duration", num(0.4)},
+                                                     {"rateOverTime", Value(90)},
+                                                     {"startLifetime", num(0.6)},
+                                                     {"startSpeed", Value(6)},
+                                                     {"startSize", num(0.45)},
+                                                     {"coneAngle", Value(70)},
+                                                     {"startColor", Value(Value::Array{num(0.3), num(0.75), Value(1), Value(1)})},
+                                                     {"material", Value("material:Particle?texture=texture:dot")}}));
             pick.child(fx.v);
             if (o.has("NitroItemController"))
                 pick.component(comp("NitroItemController", {{"NitroItem", refTo(base + "Item")},

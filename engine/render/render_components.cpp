@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_file.h"
 #include "engine/render/texture_data.h"
 #include "platform/log.h"
 #include "platform/render.h"
@@ -162,8 +163,17 @@ std::shared_ptr<Mesh> toMesh(const render::MeshData& d, const std::string& name)
 }
 
 std::shared_ptr<Mesh> loadMesh(const std::string& path) {
+    if (path.size() > 5 && path.compare(path.size() - 5, 5, ".mesh") == 0) {
+        const std::string file = Resources::resolve(path);
+        render::MeshData d;
+        std::string err;
+        if (file.empty()) err = "not a safe content path";
+        if (!file.empty() && render::readMeshFile(file, d, err)) return toMesh(d, path);
+        log::error("Mesh '", path, "': ", err);
+        return nullptr;
+    }
     if (path.rfind("mesh:", 0) != 0) {
-        log::error("Mesh '", path, "': only generated meshes (\"mesh:box\", ...) are known");
+        log::error("Mesh '", path, "': expected a generated mesh (\"mesh:box\", ...) or a content file \"<path>.mesh\"");
         return nullptr;
     }
     Spec s = parseSpec(path, 5);

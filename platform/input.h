@@ -73,7 +73,7 @@ public:
     /// Touch i of touchCount(); a neutral touch (and an error line) when out of range.
     static Touch getTouch(int i);
 
-    /// Android back or Escape pressed this frame.
+    /// Android back, Escape, or a controller's B or Back button pressed this frame.
     static bool backKeyDown();
 
     /// Device acceleration in g: x to the right when tilted right, about -1..1. On desktop

@@ -340,12 +340,32 @@ private:
 /// Base of the widgets: the interactable flag and the tint of each state. A widget that is
 /// not interactable (or whose component is disabled) still takes the pointer, so a click on
 /// it does not reach what lies behind, but does nothing.
+///
+/// Keyboard and controller navigation works on every page without code or data: arrows, the
+/// d-pad and the left stick move the focus to the nearest widget in that direction, Tab and
+/// Shift+Tab step through them in hierarchy order, Return, Space and controller A press the
+/// focused one (a slider takes left/right along its axis; a dropdown opens with the focus in
+/// its list), and Escape or controller B / Back is the back key (Input::backKeyDown). A widget
+/// takes the focus when it is visible, interactable and the pointer could click it now, so a
+/// full-screen popup whose backdrop takes the pointer keeps the focus inside it. A ring drawn
+/// around the focused widget shows from the first navigation key and hides when the mouse or
+/// a finger is used. When the focused widget goes (hidden, destroyed, covered) the focus goes
+/// back to the widget focused before it, else to the first widget of the front-most canvas:
+/// the one marked `firstSelected`, else the largest (then the upper, then the left one).
+/// The hints below are for the pages where that gets it wrong:
+///   "navigable": false        never focused (buttons used while driving)
+///   "firstSelected": true     focused first when its page opens
+///   "selectOnUp" / "selectOnDown" / "selectOnLeft" / "selectOnRight": {"ref": ...}
+///                             the widget a move goes to, instead of the nearest one
 class Selectable : public UiBehaviour {
 public:
     bool interactable = true;
     Color normalColor{1, 1, 1, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    bool navigable = true;
+    bool firstSelected = false;
+    Ref<GameObject> selectOnUp, selectOnDown, selectOnLeft, selectOnRight;
     void syncTo(ui::Node& node, const ui::SyncContext& ctx) override;
 
 protected:
@@ -354,7 +374,13 @@ protected:
         r.field("interactable", &T::interactable)
             .field("normalColor", &T::normalColor)
             .field("pressedColor", &T::pressedColor)
-            .field("disabledColor", &T::disabledColor);
+            .field("disabledColor", &T::disabledColor)
+            .field("navigable", &T::navigable)
+            .field("firstSelected", &T::firstSelected)
+            .field("selectOnUp", &T::selectOnUp)
+            .field("selectOnDown", &T::selectOnDown)
+            .field("selectOnLeft", &T::selectOnLeft)
+            .field("selectOnRight", &T::selectOnRight);
     }
     void attach(ui::Node& node) override;
     void detach(ui::Node& node) override;
@@ -653,6 +679,12 @@ public:
     /// True when this frame's back key was used by the UI (closed a dropdown list, cancelled
     /// an edit); pages should not act on it then.
     static bool backConsumed();
+    /// The object of the widget with the keyboard / controller focus, or null.
+    static GameObject* focusedObject();
+    /// Moves the focus to the widget on `object` (null clears it); `show` shows the ring.
+    static void setFocus(GameObject* object, bool show = true);
+    /// True while the focus ring is shown.
+    static bool focusVisible();
 };
 
 }  // namespace eng

@@ -21,6 +21,9 @@ constexpr std::string_view kPadButtonNames[] = {
     "Paddle2", "Paddle3", "Paddle4", "Touchpad"};
 static_assert(std::size(kPadButtonNames) == static_cast<size_t>(PadButton::Count));
 
+constexpr std::string_view kPadAxisNames[] = {"LeftX", "LeftY", "RightX", "RightY", "TriggerLeft", "TriggerRight"};
+static_assert(std::size(kPadAxisNames) == static_cast<size_t>(PadAxis::Count));
+
 int pb(PadButton b) { return static_cast<int>(b); }
 int pa(PadAxis a) { return static_cast<int>(a); }
 
@@ -32,6 +35,12 @@ float stronger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
 std::optional<PadButton> parsePadButton(std::string_view name) {
     for (size_t i = 0; i < std::size(kPadButtonNames); ++i)
         if (kPadButtonNames[i] == name) return static_cast<PadButton>(i);
+    return std::nullopt;
+}
+
+std::optional<PadAxis> parsePadAxis(std::string_view name) {
+    for (size_t i = 0; i < std::size(kPadAxisNames); ++i)
+        if (kPadAxisNames[i] == name) return static_cast<PadAxis>(i);
     return std::nullopt;
 }
 
@@ -295,6 +304,14 @@ bool InputSystem::joystickButton(int index) const {
     if (index < 0 || index >= static_cast<int>(PadButton::Count)) return false;
     for (const auto& [id, pad] : pads_)
         if (pad.buttons[static_cast<size_t>(index)].held) return true;
+    return false;
+}
+
+bool InputSystem::padFlag(PadButton b, bool Flags::*which) const {
+    auto i = static_cast<size_t>(b);
+    if (i >= static_cast<size_t>(PadButton::Count)) return false;
+    for (const auto& [id, pad] : pads_)
+        if (pad.buttons[i].*which) return true;
     return false;
 }
 

@@ -30,6 +30,8 @@ enum class PadButton : int {
 enum class PadAxis : int { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
 
 std::optional<PadButton> parsePadButton(std::string_view name);
+/// "LeftX", "LeftY", "RightX", "RightY", "TriggerLeft", "TriggerRight".
+std::optional<PadAxis> parsePadAxis(std::string_view name);
 
 /// One named axis or button and its bindings. Keyboard parts rise towards the pressed
 /// direction at `sensitivity` units per second and fall back at `gravity`; with `snap` a
@@ -106,13 +108,21 @@ public:
     bool anyKey() const;
     bool anyKeyDown() const;
     bool joystickButton(int index) const;
+    /// A controller button held / pressed this frame on any connected controller.
+    bool padHeld(PadButton b) const { return padFlag(b, &Flags::held); }
+    bool padDown(PadButton b) const { return padFlag(b, &Flags::down); }
+    /// A stick or trigger, the strongest of the connected controllers (no dead zone).
+    float padStick(PadAxis a) const { return padAxisValue(static_cast<int>(a)); }
     bool mouseHeld(int b) const { return b >= 0 && b < 3 && mouse_[b].held; }
     bool mouseDown(int b) const { return b >= 0 && b < 3 && mouse_[b].down; }
     bool mouseUp(int b) const { return b >= 0 && b < 3 && mouse_[b].up; }
     Vec2 mousePosition() const { return mousePos_; }
     Vec2 mouseDelta() const { return mouseDelta_; }
     const std::vector<Touch>& touches() const { return touches_; }
-    bool backDown() const { return backDown_ || keys_[idx(Key::Escape)].down; }
+    /// Escape, the Android back key or a controller's B or Back button, pressed this frame.
+    bool backDown() const {
+        return backDown_ || keys_[idx(Key::Escape)].down || padDown(PadButton::B) || padDown(PadButton::Back);
+    }
     Vec3 acceleration();
     /// Text typed this frame (UTF-8), for input fields.
     const std::string& text() const { return text_; }
@@ -143,6 +153,7 @@ private:
     float deviceValue(const AxisState& a) const;
     bool anyPositive(const AxisDef& d, bool Flags::*which) const;
     float padAxisValue(int axis) const;
+    bool padFlag(PadButton b, bool Flags::*which) const;
     void clearFrameFlags();
 
     std::unique_ptr<InputBackend> backend_;

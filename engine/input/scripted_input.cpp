@@ -88,12 +88,22 @@ std::string parseLine(std::string_view line, ScriptEvent& e) {
         return "";
     }
     if (kind == "button") {
-        if (!need(4)) return "expected \"button down|up <PadButton>\"";
+        if (!need(4)) return "expected \"button down|up|tap <PadButton>\"";
         e.kind = ScriptEvent::Kind::PadButton;
-        if (!downUp(w[2], e.down)) return "expected down or up";
+        if (w[2] == "tap") e.kind = ScriptEvent::Kind::PadTap;
+        else if (!downUp(w[2], e.down)) return "expected down, up or tap";
         auto b = parsePadButton(w[3]);
         if (!b) return "unknown controller button \"" + std::string(w[3]) + "\"";
         e.index = static_cast<int>(*b);
+        return "";
+    }
+    if (kind == "stick") {
+        if (!need(4)) return "expected \"stick <PadAxis> <value>\"";
+        e.kind = ScriptEvent::Kind::PadStick;
+        auto a = parsePadAxis(w[2]);
+        if (!a) return "unknown controller axis \"" + std::string(w[2]) + "\" (LeftX LeftY RightX RightY TriggerLeft TriggerRight)";
+        e.index = static_cast<int>(*a);
+        if (!toFloat(w[3], e.value.x) || std::fabs(e.value.x) > 1) return "stick value must be -1..1";
         return "";
     }
     if (kind == "mouse") {
@@ -216,9 +226,17 @@ void ScriptedInputBackend::apply(InputSystem& sink, const ScriptEvent& e) {
             break;
         case K::Axis: sink.axisOverride(e.text, e.value.x); break;
         case K::PadButton:
-            if (!padOpen_ && sink.pads().count(0) == 0) sink.padConnected(0, "Scripted controller");
-            padOpen_ = true;
+            openPad(sink);
             sink.padButton(0, static_cast<PadButton>(e.index), e.down);
+            break;
+        case K::PadTap:
+            openPad(sink);
+            sink.padButton(0, static_cast<PadButton>(e.index), true);
+            deferred_.push_back({.kind = K::PadButton, .down = false, .index = e.index});
+            break;
+        case K::PadStick:
+            openPad(sink);
+            sink.padAxis(0, static_cast<PadAxis>(e.index), e.value.x);
             break;
         case K::MouseMove: sink.mouseMove({e.value.x, e.value.y}); break;
         case K::MouseButton: sink.mouseButton(e.index, e.down); break;
@@ -234,6 +252,11 @@ void ScriptedInputBackend::apply(InputSystem& sink, const ScriptEvent& e) {
         case K::PadAdd: sink.padConnected(e.index, e.text); break;
         case K::PadRemove: sink.padDisconnected(e.index); break;
     }
+}
+
+void ScriptedInputBackend::openPad(InputSystem& sink) {
+    if (!padOpen_ && sink.pads().count(0) == 0) sink.padConnected(0, "Scripted controller");
+    padOpen_ = true;
 }
 
 void ScriptedInputBackend::poll(InputSystem& sink, float dt) {

@@ -8,7 +8,10 @@
 //
 //   t=0.5  key down Space          key up <Key> | key tap <Key> (down now, up next frame)
 //   t=1.0  axis Horizontal 0.6     holds a named axis as a stick would; 0 releases it
-//   t=1.0  button down A           controller button (A B X Y Back Start LeftShoulder ...)
+//   t=1.0  button down A           controller button (A B X Y Back Start LeftShoulder DpadUp ...)
+//   t=1.0  button tap DpadDown     down now, up next frame
+//   t=1.0  stick LeftY 0.8         a controller stick or trigger (LeftX LeftY RightX RightY
+//                                  TriggerLeft TriggerRight), y up; held until the next one
 //   t=2.0  mouse move 640 360      mouse down 0 | mouse up 0   (0 left, 1 right, 2 middle)
 //   t=2.0  click 640 360           mouse move + down now, up on the next frame
 //   t=3.0  touch 0 down 640 360    touch <finger> down|move|up <x> <y>
@@ -17,7 +20,7 @@
 //   t=6.0  text Player One         typed text (rest of the line)
 //   t=7.0  pad add 0 Test Pad      pad add <id> <name> | pad remove <id> (hot-plug)
 //
-// The "button" events act on controller 0, which the script connects on first use.
+// The "button" and "stick" events act on controller 0, which the script connects on first use.
 // Bad lines are logged with their line number and skipped; nothing in a script can crash.
 
 #include <memory>
@@ -30,13 +33,13 @@
 namespace eng::input {
 
 struct ScriptEvent {
-    enum class Kind { Key, KeyTap, Axis, PadButton, MouseMove, MouseButton, Click, Touch, Tilt, Back,
-                      Text, PadAdd, PadRemove };
+    enum class Kind { Key, KeyTap, Axis, PadButton, PadTap, PadStick, MouseMove, MouseButton, Click, Touch, Tilt,
+                      Back, Text, PadAdd, PadRemove };
     double time = 0;
     Kind kind = Kind::Back;
     bool down = false;
     Key key = Key::None;
-    int index = 0;  // mouse button, finger, pad id, PadButton
+    int index = 0;  // mouse button, finger, pad id, PadButton, PadAxis
     TouchPhase phase = TouchPhase::Began;
     Vec3 value;     // positions (x, y), tilt (x, y, z), axis value (x)
     std::string text;  // axis name, typed text, pad name
@@ -63,6 +66,7 @@ public:
 
 private:
     void apply(InputSystem& sink, const ScriptEvent& e);
+    void openPad(InputSystem& sink);
     Script script_;
     size_t next_ = 0;
     double clock_ = 0;

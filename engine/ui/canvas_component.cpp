@@ -77,4 +77,16 @@ GameObject* EventSystem::objectUnderPointer(Vec2 px) {
 
 bool EventSystem::backConsumed() { return ui::UiSystem::get().events().backConsumed(); }
 
+GameObject* EventSystem::focusedObject() {
+    ui::Node* n = ui::UiSystem::get().events().navigation().focused();
+    return n ? n->object : nullptr;
+}
+
+void EventSystem::setFocus(GameObject* object, bool show) {
+    RectTransform* r = object ? object->getComponent<RectTransform>() : nullptr;
+    ui::UiSystem::get().events().navigation().setFocus(r ? &r->node() : nullptr, show);
+}
+
+bool EventSystem::focusVisible() { return ui::UiSystem::get().events().navigation().visible(); }
+
 }  // namespace eng

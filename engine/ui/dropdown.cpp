@@ -36,6 +36,7 @@ void Dropdown::show(Node& self) {
     blocker.image->color = {0, 0, 0, 0};
     auto closer = std::make_unique<Button>();
     closer->colors.pressed = closer->colors.normal;
+    closer->navigable = false;
     closer->onClick.addListener([this] { hide(); });
     blocker.widget = std::move(closer);
     blocker_ = &blocker;
@@ -77,6 +78,7 @@ void Dropdown::show(Node& self) {
             setValue(index);
         });
         item.widget = std::move(button);
+        if (static_cast<int>(i) == value_) chosenItem_ = &item;
     }
 }
 
@@ -88,6 +90,8 @@ void Dropdown::hide() {
     list_.reset();
     blocker_.reset();
 }
+
+Node* Dropdown::focusAfterSubmit() { return isOpen() ? chosenItem_.get() : nullptr; }
 
 bool Dropdown::back(Node&) {
     if (!isOpen()) return false;

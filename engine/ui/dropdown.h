@@ -34,11 +34,14 @@ public:
 
     void click(Node& self, const PointerEvent&) override { isOpen() ? hide() : show(self); }
     bool back(Node&) override;
+    /// The chosen option's item while the list is open.
+    Node* focusAfterSubmit() override;
 
 private:
     void set(int v, bool notify);
     int value_ = 0;
     Ref<Node> list_;
+    Ref<Node> chosenItem_;
     Ref<Node> blocker_;
 };
 

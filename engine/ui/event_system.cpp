@@ -1,6 +1,7 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/input/input_system.h"
 #include "engine/ui/image.h"
@@ -36,14 +37,26 @@ void EventSystem::addCanvas(Canvas& c) {
 
 void EventSystem::removeCanvas(Canvas& c) { std::erase(canvases_, &c); }
 
-Node* EventSystem::raycast(Vec2 p) const {
+std::vector<Canvas*> EventSystem::canvasesBackToFront() const {
     std::vector<Canvas*> order = canvases_;
-    std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) { return a->sortOrder > b->sortOrder; });
-    for (Canvas* c : order) {
-        if (!c->enabled) continue;
-        if (Node* h = hitTree(c->root(), p)) return h;
+    std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return order;
+}
+
+Node* EventSystem::raycast(Vec2 p) const {
+    std::vector<Canvas*> order = canvasesBackToFront();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (!(*it)->enabled) continue;
+        if (Node* h = hitTree((*it)->root(), p)) return h;
     }
     return nullptr;
+}
+
+void EventSystem::setTextFocus(Node* n) {
+    Node* f = focus_.get();
+    if (f == n) return;
+    focus_ = n;
+    if (f && f->widget) f->widget->focusLost(*f);
 }
 
 Node* EventSystem::handlerFor(Node* n) {
@@ -56,10 +69,8 @@ Node* EventSystem::handlerFor(Node* n) {
 
 void EventSystem::press(int id, Vec2 p) {
     Node* h = handlerFor(raycast(p));
-    if (Node* f = focus_.get(); f && f != h) {
-        focus_.reset();
-        if (f->widget) f->widget->focusLost(*f);
-    }
+    if (Node* f = focus_.get(); f && f != h) setTextFocus(nullptr);
+    nav_.pointerPressed(h);
     if (!h) return;
     presses_.push_back({id, h, p});
     PointerEvent e{id, p, {}, h};
@@ -106,11 +117,13 @@ bool EventSystem::routeBack(Node& n) {
     return n.widget && n.widget->back(n);
 }
 
-void EventSystem::process(const input::InputSystem& in) {
+void EventSystem::process(const input::InputSystem& in, float dt) {
     backConsumed_ = false;
     for (Canvas* c : canvases_) c->setScreenSize(in.screenSize());
 
     Vec2 mouse = in.mousePosition();
+    Vec2 moved = in.mouseDelta();
+    if (std::fabs(moved.x) + std::fabs(moved.y) > 4) nav_.pointerUsed();
     if (in.mouseDown(0)) press(-1, mouse);
     if (in.mouseHeld(0) || in.mouseUp(0)) move(-1, mouse);
     if (in.mouseUp(0)) release(-1, mouse, false);
@@ -124,6 +137,8 @@ void EventSystem::process(const input::InputSystem& in) {
         }
     }
 
+    Node* editing = focus_.get();
+    bool keyboardBusy = editing && editing->widget && editing->widget->editing();
     if (Node* f = focus_.get(); f && f->widget) {
         int backspaces = in.keyDown(Key::Backspace) ? 1 : 0;
         bool submit = in.keyDown(Key::Return);
@@ -139,6 +154,7 @@ void EventSystem::process(const input::InputSystem& in) {
                 break;
             }
     }
+    nav_.process(in, dt, keyboardBusy);
     for (Canvas* c : canvases_) c->root().collectDestroyed();
 }
 

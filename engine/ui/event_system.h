@@ -5,11 +5,12 @@
 // (later canvases by sort order first, then later-drawn elements), handled by the nearest
 // element at or above it with a widget or pointer listeners. A release over the same handler
 // clicks it. Drags go to the pressed handler. Elements destroyed in a listener go at the end
-// of the pass.
+// of the pass. Keyboard and controller navigation follows (focus_navigator.h).
 
 #include <vector>
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus_navigator.h"
 
 namespace eng::input {
 class InputSystem;
@@ -22,8 +23,11 @@ public:
     void addCanvas(Canvas& c);
     void removeCanvas(Canvas& c);
 
-    /// One frame of routing from the input snapshot (call after InputSystem::update).
-    void process(const input::InputSystem& in);
+    /// One frame of routing from the input snapshot (call after InputSystem::update); `dt`
+    /// is the unscaled frame time in seconds (repeats of held navigation keys).
+    void process(const input::InputSystem& in, float dt = 0);
+    /// The enabled and disabled canvases, lowest sort order first (draw order).
+    std::vector<Canvas*> canvasesBackToFront() const;
 
     /// Top-most raycast target under `screen` (pixels, bottom-left origin), or null.
     Node* raycast(Vec2 screen) const;
@@ -31,11 +35,18 @@ public:
     static Node* handlerFor(Node* hit);
     /// True when this frame's back key closed a list or cancelled an edit; pages ignore it then.
     bool backConsumed() const { return backConsumed_; }
+    /// The input field that has the keyboard, or null.
     Node* focused() const { return focus_.get(); }
-    /// Forgets the presses and the keyboard focus (scene changes).
+    /// Gives `n` (an input field) the keyboard, ending the edit of the one that had it; null
+    /// ends the edit.
+    void setTextFocus(Node* n);
+    FocusNavigator& navigation() { return nav_; }
+    const FocusNavigator& navigation() const { return nav_; }
+    /// Forgets the presses, the keyboard and the navigation focus (scene changes).
     void reset() {
         presses_.clear();
         focus_.reset();
+        nav_.reset();
         backConsumed_ = false;
     }
     /// True while some pointer is pressed on a UI element (3D drags should not start).
@@ -55,6 +66,7 @@ private:
     std::vector<Canvas*> canvases_;
     std::vector<Press> presses_;
     Ref<Node> focus_;
+    FocusNavigator nav_{*this};
     bool backConsumed_ = false;
 };
 

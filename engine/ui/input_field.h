@@ -25,6 +25,7 @@ public:
     bool isFocused() const { return focused_; }
 
     bool wantsFocus() const override { return true; }
+    bool editing() const override { return focused_; }
     void click(Node&, const PointerEvent&) override;
     void focusInput(Node&, const std::string& typed, int backspaces, bool submit) override;
     void focusLost(Node&) override;

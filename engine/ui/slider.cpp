@@ -64,6 +64,17 @@ void Slider::pointerDown(Node& self, const PointerEvent& e) {
     fromPointer(self, e.position);
 }
 
+bool Slider::navigate(Node&, Vec2 dir) {
+    bool vertical = direction == Direction::BottomToTop || direction == Direction::TopToBottom;
+    float along = vertical ? dir.y : dir.x;
+    if (along == 0) return false;
+    if (direction == Direction::RightToLeft || direction == Direction::TopToBottom) along = -along;
+    float step = (max_ - min_) * 0.1f;
+    if (wholeNumbers) step = std::max(1.0f, std::round(step));
+    setValue(value_ + (along > 0 ? step : -step));
+    return true;
+}
+
 void Slider::drag(Node& self, const PointerEvent& e) { fromPointer(self, e.position); }
 
 }  // namespace eng::ui

@@ -31,6 +31,8 @@ public:
 
     void pointerDown(Node& self, const PointerEvent& e) override;
     void drag(Node& self, const PointerEvent& e) override;
+    /// Along its axis a move steps the value by a tenth of the range (whole numbers: at least 1).
+    bool navigate(Node& self, Vec2 dir) override;
 
 private:
     void set(float v, bool notify);

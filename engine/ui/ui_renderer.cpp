@@ -5,6 +5,7 @@
 
 #include "engine/render/canvas_renderer.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/font.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
@@ -157,7 +158,7 @@ Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b
 
 UiRenderer::UiRenderer(render::Renderer& renderer) : renderer_(renderer) {}
 
-void UiRenderer::draw(const std::vector<Canvas*>& canvases) {
+void UiRenderer::draw(const std::vector<Canvas*>& canvases, const Node* focus) {
     std::vector<Canvas*> order = canvases;
     std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     render::CanvasRenderer& out = renderer_.canvas();
@@ -167,6 +168,31 @@ void UiRenderer::draw(const std::vector<Canvas*>& canvases) {
         c->setScreenSize(screen);
         drawNode(c->root(), 1.0f, out, c->scaleFactor(), screen.y);
     }
+    if (focus && focus->activeInHierarchy() && focus->canvas() && focus->canvas()->enabled) drawFocusRing(*focus, out);
+}
+
+void UiRenderer::drawFocusRing(const Node& n, render::CanvasRenderer& out) {
+    // An amber band between two dark lines, a little outside the widget: it reads on dark and
+    // light panels alike, and its widths follow the canvas scale so it holds up on a phone.
+    float ppu = n.canvas()->scaleFactor();
+    auto px = [&](float units, float least) { return std::max(least, std::round(units * ppu)); };
+    float gap = px(3, 2), line = px(1.5f, 1), band = px(4, 2);
+    Box b = FocusNavigator::screenBox(n);
+    float h = static_cast<float>(out.height());
+    // Top-left pixel rectangle of the widget's box grown by `grow`.
+    auto grown = [&](float grow) {
+        return render::Rect{b.min.x - grow, h - b.max.y - grow, b.size().x + 2 * grow, b.size().y + 2 * grow};
+    };
+    auto frame = [&](render::Rect r, float t, Color c) {
+        out.drawRect({r.x, r.y, r.width, t}, c);
+        out.drawRect({r.x, r.bottom() - t, r.width, t}, c);
+        out.drawRect({r.x, r.y + t, t, r.height - 2 * t}, c);
+        out.drawRect({r.right() - t, r.y + t, t, r.height - 2 * t}, c);
+    };
+    const Color dark{0.05f, 0.05f, 0.08f, 0.9f}, amber{1.0f, 0.78f, 0.1f, 1.0f};
+    frame(grown(gap + line), line, dark);
+    frame(grown(gap + line + band), band, amber);
+    frame(grown(gap + 2 * line + band), line, dark);
 }
 
 void UiRenderer::drawNode(const Node& n, float alpha, render::CanvasRenderer& out, float ppu, float screenH) {

@@ -22,11 +22,13 @@ public:
     /// Font for labels that name none (DejaVu Sans when null).
     std::shared_ptr<Font> defaultFont;
 
-    /// Records every enabled canvas into the renderer's canvas for this frame.
-    void draw(const std::vector<Canvas*>& canvases);
+    /// Records every enabled canvas into the renderer's canvas for this frame, then the focus
+    /// ring around `focus` when given (over everything).
+    void draw(const std::vector<Canvas*>& canvases, const Node* focus = nullptr);
     void draw(Canvas& canvas) { draw(std::vector<Canvas*>{&canvas}); }
 
 private:
+    void drawFocusRing(const Node& n, render::CanvasRenderer& out);
     void drawNode(const Node& n, float alpha, render::CanvasRenderer& out, float ppu, float screenH);
     render::Renderer& renderer_;
 };

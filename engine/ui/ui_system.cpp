@@ -6,6 +6,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_renderer.h"
+#include "platform/time.h"
 #include "platform/ui.h"
 
 namespace eng::ui {
@@ -60,12 +61,13 @@ void UiSystem::update(bool draw) {
     std::vector<ui::Canvas*> drawn;
     drawn.reserve(canvases_.size());
     for (eng::Canvas* c : canvases_) drawn.push_back(&c->engineCanvas());
-    drawer_->draw(drawn);
+    const FocusNavigator& nav = events_.navigation();
+    drawer_->draw(drawn, nav.visible() ? nav.focused() : nullptr);
 }
 
 void UiSystem::beginFrame() {
     update(false);
-    events_.process(input::InputSystem::current());
+    events_.process(input::InputSystem::current(), Time::unscaledFrameTime());
 }
 
 void UiSystem::render() { update(true); }

@@ -47,6 +47,16 @@ void Selectable::syncTo(ui::Node&, const ui::SyncContext&) {
     w->colors.highlighted = normalColor;
     w->colors.pressed = pressedColor;
     w->colors.disabled = disabledColor;
+    w->navigable = navigable;
+    w->firstSelected = firstSelected;
+    auto nodeOf = [](const Ref<GameObject>& g) -> ui::Node* {
+        RectTransform* r = g ? g->getComponent<RectTransform>() : nullptr;
+        return r ? &r->node() : nullptr;
+    };
+    w->selectOnUp = nodeOf(selectOnUp);
+    w->selectOnDown = nodeOf(selectOnDown);
+    w->selectOnLeft = nodeOf(selectOnLeft);
+    w->selectOnRight = nodeOf(selectOnRight);
 }
 
 // ---------------------------------------------------------------- Button

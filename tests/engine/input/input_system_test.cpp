@@ -135,6 +135,23 @@ TEST(InputDevices, ControllerHotPlugBackKeyAndTilt) {
     EXPECT_EQ(Input::acceleration(), Vec3(-0.25f, 0, -1));
 }
 
+TEST(InputDevices, ControllerBAndBackAreTheBackKeyForTheFrameTheyGoDown) {
+    Scripted s(R"(
+        t=0.05 button tap B
+        t=0.20 button down Back
+        t=0.40 button tap A
+        t=0.50 stick LeftY -0.8
+    )");
+    const bool expected[] = {true, false, false, true, false, false, false, false, false, false};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        s.frames(1);
+        EXPECT_EQ(Input::backKeyDown(), expected[i]) << "frame " << i + 1;
+    }
+    EXPECT_TRUE(s.system.padHeld(PadButton::Back));  // held, but the back key went down only once
+    EXPECT_FLOAT_EQ(s.system.padStick(PadAxis::LeftY), -0.8f);
+    EXPECT_FLOAT_EQ(Input::getAxis("Vertical"), -0.8f);
+}
+
 TEST(InputAxes, UnknownNamesReadZeroAndAreReportedOnce) {
     Scripted s("");
     log::Capture cap;

@@ -39,7 +39,8 @@ TEST(ScriptParser, BadLinesAreReportedByLineNumberAndSkipped) {
         "t=x key down Space", "t=-1 key down Space", "t=1 key down NoSuchKey", "t=1 key sideways A",
         "t=1 axis Horizontal", "t=1 axis Horizontal nan", "t=1 touch 0 down 1", "t=1 touch 99 down 1 2",
         "t=1 mouse down 7", "t=1 tilt", "t=1 jump", "t=1 button down Z", "t=inf back", "t=1 back 2",
-        "t=1e400 back", "t=1 click 1e30 0",
+        "t=1e400 back", "t=1 click 1e30 0", "t=1 button tap", "t=1 stick LeftZ 0.5", "t=1 stick LeftX 2",
+        "t=1 stick LeftX",
     };
     for (const char* line : bad) {
         log::Capture cap;

@@ -105,6 +105,41 @@ TEST(UiDraw, SlicedPanelsKeepTheirCornersAndHiddenOrFadedElementsDrawNothing) {
     EXPECT_TRUE(r->canvas().empty());
 }
 
+TEST(UiDraw, TheFocusRingSurroundsTheWidgetOutsideItAndGrowsWithTheCanvas) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
+        float s = static_cast<float>(h) / 720;
+        auto r = render::Renderer::createHeadless(w, h);
+        UiRenderer ui(*r);
+        Canvas canvas;
+        canvas.scaler.matchWidthOrHeight = 1;
+        canvas.setScreenSize({static_cast<float>(w), static_cast<float>(h)});
+        Node& n = canvas.root().addChild("Button");
+        n.rect.sizeDelta = {200, 100};
+        n.image = std::make_unique<Image>();
+        r->canvas().begin(w, h);
+        ui.draw(canvas);
+        size_t plain = r->canvas().vertices().size();
+        r->canvas().begin(w, h);
+        ui.draw({&canvas}, &n);
+        const auto& v = r->canvas().vertices();
+        ASSERT_GT(v.size(), plain) << w;
+        // Every ring vertex lies outside the widget's box and within 12 units of it.
+        float cx = static_cast<float>(w) / 2, cy = static_cast<float>(h) / 2;
+        float minX = 1e9f, maxX = -1e9f;
+        for (size_t i = plain; i < v.size(); ++i) {
+            float dx = std::fabs(v[i].position.x - cx) - 100 * s, dy = std::fabs(v[i].position.y - cy) - 50 * s;
+            EXPECT_TRUE(dx >= 1.99f * s || dy >= 1.99f * s) << w << ": a ring vertex inside the widget";
+            EXPECT_LE(std::max(dx, dy), 12 * s) << w;
+            minX = std::min(minX, v[i].position.x);
+            maxX = std::max(maxX, v[i].position.x);
+        }
+        EXPECT_NEAR(maxX - minX, (200 + 2 * 10.5f) * s, 1.5f * s) << w << ": the ring's outer width";
+        bool amber = false;
+        for (size_t i = plain; i < v.size(); ++i) amber |= v[i].color.r == 255 && v[i].color.b < 60;
+        EXPECT_TRUE(amber);
+    }
+}
+
 TEST(TextLayout, AlignsWrapsAndScalesWithTheCanvas) {
     auto font = Font::defaultFont();
     ASSERT_TRUE(font);

@@ -75,6 +75,9 @@ struct PhysicMaterial {
     float dynamicFriction = 0.6f;
     float staticFriction = 0.6f;
     float bounciness = 0.0f;
+    /// Grip of the ground for physics wheels: their tyre curves are multiplied by it (1 = the
+    /// tyre's own grip; snow about 0.5). Rigid-body contacts do not use it.
+    float wheelGrip = 1.0f;
 };
 
 /// One contact of a collision, seen from the receiving object.

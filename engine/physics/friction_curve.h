@@ -12,8 +12,8 @@
 //            = extremumValue .. asymptoteValue (smoothstep)          up to asymptoteSlip
 //            = asymptoteValue                                        beyond
 //
-//   The largest force the tyre can give along each direction is mu * load (load = the
-//   suspension force in N). The force actually given is the one that would cancel the slip
+//   The largest force the tyre can give along each direction is mu * g * load (load = the
+//   suspension force in N; g = the `wheelGrip` of the ground's material, 1 by default). The force actually given is the one that would cancel the slip
 //   speed within the step, if that is smaller (so a tyre never pushes past rolling, which keeps
 //   slow wheels and very grippy curves stable); forward and sideways forces together are kept
 //   within the larger of the two limits (a friction circle).

@@ -29,6 +29,7 @@ void PhysicMaterial::reflect(FieldList<PhysicMaterial>& r) {
     r.field("dynamicFriction", &PhysicMaterial::dynamicFriction);
     r.field("staticFriction", &PhysicMaterial::staticFriction);
     r.field("bounciness", &PhysicMaterial::bounciness);
+    r.field("wheelGrip", &PhysicMaterial::wheelGrip);
 }
 
 void PhysicsMesh::reflect(FieldList<PhysicsMesh>& r) {

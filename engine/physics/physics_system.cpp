@@ -202,12 +202,12 @@ Collider* PhysicsSystem::colliderOf(ColliderId id) const {
 // ---- building shapes ----
 
 MaterialId PhysicsSystem::materialFor(const PhysicMaterial& m) {
-    auto key = std::make_tuple(m.name, m.dynamicFriction, m.staticFriction, m.bounciness);
+    auto key = std::make_tuple(m.name, m.dynamicFriction, m.staticFriction, m.bounciness, m.wheelGrip);
     auto it = materials_.find(key);
     if (it != materials_.end()) return it->second;
     MaterialId id = world_->createMaterial(
         {.name = m.name, .dynamicFriction = m.dynamicFriction, .staticFriction = m.staticFriction,
-         .bounciness = m.bounciness});
+         .bounciness = m.bounciness, .wheelGrip = m.wheelGrip});
     materials_.emplace(key, id);
     return id;
 }

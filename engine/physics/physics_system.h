@@ -110,7 +110,7 @@ private:
     std::map<uint64_t, ColliderEntry> colliders_;
     std::map<uint64_t, WheelEntry> wheels_;
     std::set<std::pair<uint64_t, uint64_t>> ignoredPairs_;  // collider serials, smaller first
-    std::map<std::tuple<std::string, float, float, float>, MaterialId> materials_;
+    std::map<std::tuple<std::string, float, float, float, float>, MaterialId> materials_;
     bool shapesDirty_ = false;
     bool queriesHitTriggers_ = true;
 };

@@ -93,6 +93,7 @@ struct MaterialDef {
     float dynamicFriction = 0.6f;  ///< combined with the other surface by multiplication
     float staticFriction = 0.6f;   ///< kept for scene data; the solver uses dynamicFriction
     float bounciness = 0.0f;       ///< 0..1, combined by multiplication
+    float wheelGrip = 1.0f;        ///< multiplies the grip of physics wheels rolling on it (surface grip)
 };
 
 struct ColliderDef {

@@ -69,6 +69,7 @@ void PhysicsWorld::Impl::probeWheel(BodyRec& b, WheelRec& w, const Pose& bodyPos
     std::optional<RaycastHit> ray = castProbe(hub.position, hub.position - up * reach, w.def.layer);
     w.hit = WheelHit{};
     w.load = 0;
+    w.groundGrip = 1;
     w.groundBody = {};
     if (!ray) {
         w.grounded = false;
@@ -79,6 +80,10 @@ void PhysicsWorld::Impl::probeWheel(BodyRec& b, WheelRec& w, const Pose& bodyPos
     float x = reach - ray->distance;  // compression from full extension
     w.compression = std::min(x, p.travel);
     w.groundBody = ray->body;
+    if (const ColliderRec* c = get(ray->collider)) {
+        const float g = materials[c->material.index < materials.size() ? c->material.index : 0].wheelGrip;
+        w.groundGrip = std::isfinite(g) ? std::clamp(g, 0.0f, 4.0f) : 1.0f;
+    }
     const BodyRec* ground = get(ray->body);
     Vec3 comWorld = fromBt(b.rb->getWorldTransform().getOrigin());
     Vec3 vPoint = fromBt(b.rb->getVelocityInLocalPoint(toBt(ray->point - comWorld)));
@@ -155,8 +160,8 @@ void PhysicsWorld::Impl::solveWheelFriction(BodyRec& b, WheelRec& w, const Pose&
     w.hit.forwardSlip = kappa;
     w.hit.sidewaysSlip = alpha;
 
-    float maxF = w.def.forwardFriction.grip(kappa) * w.load * dt;
-    float maxS = w.def.sidewaysFriction.grip(alpha) * w.load * dt;
+    float maxF = w.def.forwardFriction.grip(kappa) * w.groundGrip * w.load * dt;
+    float maxS = w.def.sidewaysFriction.grip(alpha) * w.groundGrip * w.load * dt;
     // The body's share of the impulse at the contact, spread over the grounded wheels.
     float invM = float(grounded) / b.mass;
     Vec3 rf = cross(rc, f), rs = cross(rc, s);

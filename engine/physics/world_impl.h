@@ -88,6 +88,7 @@ struct WheelRec {
     WheelHit hit;
     // probe results kept between the two passes of a step
     float load = 0;
+    float groundGrip = 1;  // wheelGrip of the ground's material
     BodyId groundBody;
 };
 

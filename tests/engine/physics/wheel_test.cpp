@@ -18,8 +18,9 @@ constexpr float kDt = 0.02f;
 struct Rig {
     PhysicsWorld world;
     TestTruck truck;
+    ColliderId ground;
     explicit Rig(const TestTruckDef& def = {}) {
-        testing::addFlatGround(world, 6000, 30);
+        ground = testing::addFlatGround(world, 6000, 30);
         truck = testing::spawnTestTruck(world, def);
     }
     void run(float seconds, float motor = 0, float brake = 0, float steer = 0) {
@@ -94,6 +95,23 @@ TEST(Wheel, SteeredTruckTurnsWithSideSlip) {
     EXPECT_GT(maxSlip, 0.01f);
     EXPECT_LT(maxSlip, 0.5f);
     EXPECT_GT(rig.world.pose(rig.truck.body).rotation.up().y, 0.95f);
+}
+
+TEST(Wheel, GroundGripScalesWhatTheTyresCanDo) {
+    // A locked-wheel stop from 20 m/s is friction-bound: half the ground's grip, twice the way.
+    auto stoppingDistance = [](float grip) {
+        Rig rig;
+        rig.world.setMaterial(rig.ground, rig.world.createMaterial({.name = "snow", .wheelGrip = grip}));
+        rig.run(1.0f);
+        rig.world.setVelocity(rig.truck.body, rig.world.pose(rig.truck.body).rotation.forward() * 20.0f);
+        const Vec3 from = rig.world.pose(rig.truck.body).position;
+        rig.run(12.0f, 0, 1e6f);
+        EXPECT_LT(rig.truck.speed(rig.world), 0.05f) << "grip " << grip;
+        return (rig.world.pose(rig.truck.body).position - from).magnitude();
+    };
+    const float full = stoppingDistance(1.0f), half = stoppingDistance(0.5f);
+    EXPECT_GT(full, 5.0f);
+    EXPECT_NEAR(half / full, 2.0f, 0.25f) << full << " m and " << half << " m";
 }
 
 TEST(Wheel, AirborneWheelsReportZeroNormalAndSlip) {

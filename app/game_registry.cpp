@@ -7,7 +7,9 @@
 #include "audio/register_audio.h"
 #include "engine/app/demo_components.h"
 #include "platform/ui.h"
+#include "engine/app/app_hooks.h"
 #include "engine/audio/audio_setup.h"
+#include "engine/core/frame_profile.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
 #include "engine/render/render_system.h"
@@ -35,6 +37,7 @@ struct RaceReportCli {
     double timeLimit = 3600;
     bool requested = false;
     std::unique_ptr<RaceReport> report;
+    std::string frameProfile;  // file for the frame loop's time by area, type and system
 };
 RaceReportCli& raceCli() {
     // Lives for the process: the report unhooks from the scene manager, whose statics may
@@ -53,27 +56,44 @@ void addGameOptions(CLI::App& cli) {
     cli.add_option("--laps", c.laps, "Race report: laps")->check(CLI::Range(1, 1000));
     cli.add_option("--difficulty", c.difficulty, "Race report: AI difficulty (Easy, Meduim, Hard, Custom)");
     cli.add_option("--time-limit", c.timeLimit, "Race report: game seconds after which the race is called off");
+    cli.add_option("--frame-profile", c.frameProfile,
+                   "Write where the frame loop's time went (by area, component type and system) as JSON to this file");
     addSaveWriterOptions(cli);  // hidden debug flags of the crash test
 }
 
 void registerGame(const eng::AppConfig&) {
+    using eng::FrameProfile;
     eng::registerDemoComponents();
+    FrameProfile::claimTypes("other");
     eng::registerUiComponents();
+    FrameProfile::claimTypes("ui");
     eng::registerPhysicsComponents();
+    FrameProfile::claimTypes("physics");
     eng::registerRenderComponents();
+    FrameProfile::claimTypes("render");
     eng::render::addRenderAppHook();
     eng::registerAudioComponents();
     eng::audio::addAudioAppHook();
     registerGameAudioComponents();
+    FrameProfile::claimTypes("audio");
     registerRaceComponents();
+    FrameProfile::claimTypes("race");
     registerRaceHudComponents();
+    FrameProfile::claimTypes("ui");
     registerVehicleComponents();
     registerPlayerVehicleComponents();
+    FrameProfile::claimTypes("vehicles");
     race::registerTrackComponents();
+    FrameProfile::claimTypes("race");
     registerMonetisationComponents();
     registerFrontendComponents();
+    FrameProfile::claimTypes("other");
     addSaveWriterHook();
     auto& c = raceCli();
+    if (!c.frameProfile.empty()) {
+        FrameProfile::start();
+        eng::AppHooks::add({"frame profile", nullptr, [path = c.frameProfile] { FrameProfile::write(path); }, nullptr});
+    }
     if (c.requested || !c.raceType.empty() || c.opponents >= 0 || c.laps >= 0 || !c.difficulty.empty()) {
         RaceReportOptions o;
         if (!c.raceType.empty() && !(o.raceType = RaceReport::parseType(c.raceType)))

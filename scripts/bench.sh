@@ -4,7 +4,9 @@
 # unit, target, met) to build/release/bench-results.json. A benchmark must exit 0 and print at
 # least one well-formed line "BENCH <name> <value> <unit> <op> <target>" (op: <=, <, >=, >);
 # the script names every one that does not and then exits non-zero. Targets not met are shown
-# in the table; they do not change the exit status.
+# in the table; they do not change the exit status. What a race costs is timed on the game
+# binary (race_cost_bench): the whole-process figure per track and, from the game's frame
+# profile, its split by area (race_split_*).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh

@@ -5,6 +5,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "engine/core/frame_profile.h"
 #include "engine/core/time_state.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -561,7 +562,7 @@ void World::resumeSequences() {
         // `s` may move if the sequence starts another one: keep the handle locally.
         Sequence::Handle h = s.h;
         size_t index = i;
-        h.resume();
+        timedCall(s.owner->type(), [h] { h.resume(); });
         RunningSequence& again = sequences_[index];
         if (h.done()) {
             h.destroy();
@@ -624,7 +625,7 @@ void World::runInvokes() {
         if (!p.token->alive || p.owner->destroying_) continue;
         // a cancel during this pass drops repeating calls not yet run
         if (p.repeating && !isInvoking(*p.owner, p.method)) continue;
-        p.owner->call(p.method);
+        timedCall(p.owner->type(), [&p] { p.owner->call(p.method); });
     }
 }
 
@@ -648,7 +649,7 @@ void World::flushFirstFrames() {
             // disabled or hidden again before its first frame: it starts when next enabled
             if (!c->enabled_ || !c->owner_->activeInHierarchy_) continue;
             c->started_ = true;
-            c->onFirstFrame();
+            timedCall(c->type(), [c] { c->onFirstFrame(); });
         }
     }
     mergePending();
@@ -661,6 +662,8 @@ void World::frame(float dt) {
     t.realTime += dt;
     t.gameTime += t.frameTime;
     ++t.frameCount;
+    FrameProfile::beginFrame(t.frameCount);
+    const auto frameStart = FrameProfile::on() ? FrameProfile::Clock::now() : FrameProfile::Clock::time_point{};
 
     if (beforeFrame) beforeFrame();  // 1: pending scene load
     flushFirstFrames();              // 2
@@ -677,27 +680,28 @@ void World::frame(float dt) {
         flushFirstFrames();
         t.inPhysicsStep = true;
         for (size_t i = 0, n = stepOrder_.size(); i < n; ++i)
-            if (eligible(*stepOrder_[i])) stepOrder_[i]->onPhysicsStep();
-        for (System* s : systems_) s->physicsStep(t.stepTime);
+            if (Component* c = stepOrder_[i]; eligible(*c)) timedCall(c->type(), [c] { c->onPhysicsStep(); });
+        for (System* s : systems_) timedCall(*s, [s, &t] { s->physicsStep(t.stepTime); });
         t.inPhysicsStep = false;
     }
 
-    for (System* s : systems_) s->beginFrame();  // 4
+    for (System* s : systems_) timedCall(*s, [s] { s->beginFrame(); });  // 4
 
     flushFirstFrames();  // 5
     for (size_t i = 0, n = frameOrder_.size(); i < n; ++i)
-        if (eligible(*frameOrder_[i])) frameOrder_[i]->onFrame();
+        if (Component* c = frameOrder_[i]; eligible(*c)) timedCall(c->type(), [c] { c->onFrame(); });
 
     runInvokes();       // 6
     resumeSequences();  // 7
-    for (System* s : systems_) s->afterSequences();
+    for (System* s : systems_) timedCall(*s, [s] { s->afterSequences(); });
 
     flushFirstFrames();  // 8
     for (size_t i = 0, n = afterOrder_.size(); i < n; ++i)
-        if (eligible(*afterOrder_[i])) afterOrder_[i]->onAfterFrame();
+        if (Component* c = afterOrder_[i]; eligible(*c)) timedCall(c->type(), [c] { c->onAfterFrame(); });
 
-    for (System* s : systems_) s->render();  // 9
-    processDestroys();                       // 10
+    for (System* s : systems_) timedCall(*s, [s] { s->render(); });  // 9
+    processDestroys();                                                 // 10
+    if (FrameProfile::on()) FrameProfile::endFrame(FrameProfile::Clock::now() - frameStart);
 }
 
 }  // namespace eng

@@ -1,12 +1,9 @@
-// Race benchmarks on the game's tracks with AI trucks on physics:
-//   - CPU time per truck per simulated second of a whole 8-truck race (physics, AI,
-//     statistics, ranking: everything a headless frame does);
+// Race benchmarks on the game's tracks with AI trucks on physics (what a race costs is timed
+// on the game binary itself, by bench/race/cost):
 //   - load time of each track scene with its race set up (load and first frame: spawning);
 //   - the race matrix with full laps: every track, every race type that has an end, each
 //     difficulty, 4 to 6 AI racers; counts of races that did not end, racers that neither
 //     finished nor were knocked out, racers with more than one respawn per five laps, NaNs.
-
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,12 +31,6 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-double cpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 void freshWorld(uint64_t seed) {
     eng::World::get().clearAll();
     eng::TimeState::get().reset();
@@ -50,7 +41,6 @@ void freshWorld(uint64_t seed) {
 
 struct Run {
     RaceReport report;
-    double cpu = 0;      // s of CPU over the whole race
     double loadMs = 0;   // ms for the scene load and its first frame
     bool loaded = false;
 };
@@ -65,7 +55,6 @@ void runRace(Run& run, const std::string& track, const RaceReportOptions& o, uin
     if (!run.loaded) return;
     eng::World::get().frame(kDt);
     run.loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    const double c0 = cpuSeconds();
     long frame = 0;
     while (!run.report.done()) {
         eng::World::get().frame(kDt);
@@ -75,7 +64,6 @@ void runRace(Run& run, const std::string& track, const RaceReportOptions& o, uin
             describeUnfinished();
         }
     }
-    run.cpu = cpuSeconds() - c0;
 }
 
 /// Where each racer still on the road is, for a race that did not end.
@@ -97,7 +85,7 @@ void describeUnfinished() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // "cpu", "load" or "matrix" runs one part only.
+    // "load" or "matrix" runs one part only.
     const std::string only = argc > 1 ? argv[1] : "";
     // A second argument shifts the matrix's random seeds (other starting conditions).
     const uint64_t seedOffset = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 0;
@@ -136,23 +124,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // 1. CPU per truck per simulated second, 8 AI trucks, a full race.
-    if (only.empty() || only == "cpu") {
-        Run run;
-        RaceReportOptions o;
-        o.raceType = RaceType::Circuit;
-        o.opponents = 8;
-        o.difficulty = AiDifficulty::Hard;
-        runRace(run, tracks.front(), o, 1);
-        const int trucks = static_cast<int>(run.report.results().size());
-        const double sim = run.report.seconds();
-        const double ms = trucks > 0 && sim > 0 ? run.cpu * 1000.0 / (trucks * sim) : -1;
-        std::printf("%s, %d AI trucks, %d laps: %.1f s simulated in %.2f s of CPU\n", tracks.front().c_str(), trucks,
-                    RaceManager::instance ? RaceManager::instance->totalLaps : 0, sim, run.cpu);
-        std::printf("BENCH race_cpu_ms_per_truck_per_sim_s %.4f ms <= 0.5\n", ms);
-    }
-
-    // 2. Track scene load (with the race set up and the racers spawned).
+    // 1. Track scene load (with the race set up and the racers spawned).
     double worstLoad = 0;
     for (const std::string& t : tracks) {
         if (!only.empty() && only != "load") break;
@@ -171,7 +143,7 @@ int main(int argc, char** argv) {
     if (only.empty() || only == "load") std::printf("BENCH race_track_scene_load_ms %.2f ms <= 50\n", worstLoad);
     if (!only.empty() && only != "matrix") return 0;
 
-    // 3. The race matrix with full laps.
+    // 2. The race matrix with full laps.
     int races = 0, notEnded = 0, unfinished = 0, respawnHeavy = 0, nans = 0, n = 0;
     for (const std::string& t : tracks)
         for (RaceType type : {RaceType::Circuit, RaceType::LapKnockout, RaceType::Checkpoints, RaceType::Elimination, RaceType::SpeedTrap})

@@ -1,0 +1,202 @@
+// What a headless race costs, timed on the game binary itself (every system the app adds):
+//   - CPU per truck per simulated second of `truckrace --headless --race-report` (8 AI racers,
+//     3 laps, Hard, Circuit) on every track: the whole process minus a one-frame run of the
+//     same race, so start-up and loading cancel;
+//   - the peak resident memory of those races;
+//   - the fixed cost of a frame, whatever the number of trucks: the frame cost of 1 and of 8
+//     racers over the same simulated time, extended to 0 racers;
+//   - the split by area (physics, vehicles, race, ui, audio, render, other) from the game's
+//     own frame profile (--frame-profile) of one race, in the same unit.
+// Usage: race_cost_bench [REPEATS]   (each race figure is the median of REPEATS runs; default 3)
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kFramesPerSecond = 60;  // the game's headless frame step is 1/60 s
+
+struct Run {
+    bool ok = false;
+    double cpu = 0;  // s, user + system
+    long rssKb = 0;  // peak resident set
+    std::string out;
+};
+
+// Runs the game with `args`, its stdout kept, its stderr dropped.
+Run runGame(const std::vector<std::string>& args, const fs::path& outFile) {
+    Run r;
+    const pid_t pid = fork();
+    if (pid < 0) return r;
+    if (pid == 0) {
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = open("/dev/null", O_WRONLY);
+        if (out < 0 || null < 0) _exit(127);
+        dup2(out, 1);
+        dup2(null, 2);
+        std::vector<char*> argv;
+        std::string exe = TRUCKRACE_BINARY;
+        argv.push_back(exe.data());
+        std::vector<std::string> copy = args;
+        for (std::string& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage ru{};
+    if (wait4(pid, &status, 0, &ru) != pid) return r;
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    r.cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+            static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+    r.rssKb = ru.ru_maxrss;
+    std::ifstream f(outFile);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    r.out = ss.str();
+    if (!r.ok) std::fprintf(stderr, "truckrace exited with status %d\n", status);
+    return r;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+std::vector<std::string> raceArgs(const std::string& track, int opponents) {
+    return {"--headless", "--race-report", "--scene", track, "--race-type", "Circuit", "--opponents", std::to_string(opponents),
+            "--laps", "3", "--difficulty", "Hard", "--seed", "1", "--data-dir", ":memory:", "--log-level", "error"};
+}
+
+std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct Figure {
+    bool ok = false;
+    double cpu = 0;      // s, median of the races minus the one-frame run
+    double seconds = 0;  // simulated
+    int trucks = 0;
+    long frames = 0;
+    long rssKb = 0;      // largest of the races
+    double msPerTruckPerSimSecond() const { return ok ? cpu * 1000.0 / (trucks * seconds) : -1; }
+};
+
+// Median CPU of `repeats` runs of `args` minus the median of as many one-frame runs, taken in
+// turn so that a slow spell of the machine touches both alike.
+Figure measure(const std::vector<std::string>& args, int repeats, const fs::path& dir) {
+    Figure f;
+    std::vector<double> full, one;
+    for (int i = 0; i < repeats; ++i) {
+        const Run base = runGame(plus(args, {"--frames", "1"}), dir / "one.json");
+        const Run race = runGame(args, dir / "race.json");
+        if (!base.ok || !race.ok) return f;
+        one.push_back(base.cpu);
+        full.push_back(race.cpu);
+        f.rssKb = std::max(f.rssKb, race.rssKb);
+        const auto j = nlohmann::json::parse(race.out, nullptr, false);
+        if (j.is_discarded() || !j.contains("seconds")) {
+            std::fprintf(stderr, "race report is not JSON: %.200s\n", race.out.c_str());
+            return f;
+        }
+        f.seconds = j["seconds"].get<double>();
+        f.trucks = static_cast<int>(j["racers"].size());
+        f.frames = std::lround(f.seconds * kFramesPerSecond);
+    }
+    f.cpu = median(full) - median(one);
+    f.ok = f.trucks > 0 && f.seconds > 0;
+    return f;
+}
+
+std::vector<std::string> trackScenes(const fs::path& dir) {
+    std::vector<std::string> out;
+    const Run r = runGame({"--list-scenes"}, dir / "scenes.txt");
+    std::istringstream in(r.out);
+    std::string index, name;
+    while (in >> index >> name)
+        if (name.rfind("Track", 0) == 0) out.push_back(name);
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int repeats = std::max(1, argc > 1 ? std::atoi(argv[1]) : 3);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const fs::path dir = fs::temp_directory_path() / ("race_cost_bench." + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::vector<std::string> tracks = trackScenes(dir);
+    if (tracks.empty()) {
+        std::printf("no track scenes in the build list of %s\n", TRUCKRACE_BINARY);
+        return 1;
+    }
+    int failures = 0;
+
+    // 1. Every track, 8 racers, a whole race; peak memory over them.
+    long rssKb = 0;
+    for (const std::string& t : tracks) {
+        const Figure f = measure(raceArgs(t, 8), repeats, dir);
+        failures += !f.ok;
+        rssKb = std::max(rssKb, f.rssKb);
+        std::printf("%s, %d AI trucks, 3 laps: %.1f s simulated in %.3f s of CPU (start-up taken off), peak %.1f MB\n",
+                    t.c_str(), f.trucks, f.seconds, f.cpu, static_cast<double>(f.rssKb) / 1024.0);
+        std::printf("BENCH race_cost_%s_ms_per_truck_per_sim_s %.4f ms <= 0.4\n", t.c_str(), f.msPerTruckPerSimSecond());
+    }
+    std::printf("BENCH race_headless_peak_rss_mb %.1f MB <= 45\n", static_cast<double>(rssKb) / 1024.0);
+
+    // 2. The fixed cost of a frame: 1 and 8 racers over the same simulated time.
+    const std::vector<std::string> span = {"--seconds", "120"};
+    const Figure one = measure(plus(raceArgs(tracks.front(), 1), span), repeats, dir);
+    const Figure eight = measure(plus(raceArgs(tracks.front(), 8), span), repeats, dir);
+    failures += !one.ok || !eight.ok;
+    if (one.ok && eight.ok) {
+        const double c1 = one.cpu * 1e6 / static_cast<double>(one.frames - 1);
+        const double c8 = eight.cpu * 1e6 / static_cast<double>(eight.frames - 1);
+        const double perTruck = (c8 - c1) / (eight.trucks - one.trucks);
+        const double fixed = c1 - perTruck * one.trucks;
+        std::printf("%s, 120 s: a frame costs %.1f us with %d racer and %.1f us with %d; %.2f us a truck\n", tracks.front().c_str(),
+                    c1, one.trucks, c8, eight.trucks, perTruck);
+        std::printf("BENCH race_fixed_frame_cost_us %.2f us <= 15\n", fixed);
+    }
+
+    // 3. Where a race's time goes, by area: the game's frame profile of one race. What the
+    // profile does not place (the loop outside the frame, the race report) counts as other.
+    const fs::path profile = dir / "profile.json";
+    const Figure whole = measure(plus(raceArgs(tracks.front(), 8), {"--frame-profile", profile.string()}), 1, dir);
+    std::ifstream pf(profile);
+    const auto p = nlohmann::json::parse(pf, nullptr, false);
+    failures += !whole.ok || p.is_discarded();
+    if (whole.ok && !p.is_discarded()) {
+        const double unit = 1000.0 / (whole.trucks * whole.seconds);
+        // budgets that add up to the whole race's target
+        const std::vector<std::pair<std::string, double>> budgets = {
+            {"physics", 0.2}, {"vehicles", 0.1}, {"race", 0.04}, {"ui", 0.02}, {"audio", 0.01}, {"render", 0.01}};
+        double placed = 0;
+        std::printf("%s, frame profile of one race (%.3f s of CPU with the profile on):\n", tracks.front().c_str(), whole.cpu);
+        for (const auto& [area, budget] : budgets) {
+            const double s = p["areas"].value(area, 0.0);
+            placed += s;
+            std::printf("BENCH race_split_%s_ms_per_truck_per_sim_s %.4f ms <= %g\n", area.c_str(), s * unit, budget);
+        }
+        std::printf("BENCH race_split_other_ms_per_truck_per_sim_s %.4f ms <= 0.02\n", (whole.cpu - placed) * unit);
+    }
+    fs::remove_all(dir);
+    return failures ? 1 : 0;
+}

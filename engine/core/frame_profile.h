@@ -1,0 +1,68 @@
+#pragma once
+// Where the frame loop's time goes, by component type, by engine system and by area of the
+// game (physics, vehicles, race, ui, audio, render, other), for the race benchmark
+// (`truckrace --frame-profile FILE`). Off unless started: the frame loop then pays one branch
+// per call. Times are wall time of the (single) main thread, steady clock.
+
+#include <chrono>
+#include <string>
+
+namespace eng {
+
+class System;
+struct TypeInfo;
+
+class FrameProfile {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    /// Counts from the second frame on: the first one spawns the race and belongs to start-up.
+    static void start();
+    /// Stops and forgets every figure and area (tests).
+    static void reset();
+    static bool on() { return on_; }
+    /// Every component type registered so far that has no area yet belongs to `area`.
+    static void claimTypes(const char* area);
+
+    // ---- called by the frame loop ----
+    static void beginFrame(long frameCount) { on_ = started_ && frameCount >= 2; }
+    static void addType(const TypeInfo& type, Clock::duration d);
+    static void addSystem(const System& system, Clock::duration d);
+    /// The whole of a counted frame (what no call above took is the loop's own "engine" time).
+    static void endFrame(Clock::duration whole);
+
+    /// {"frames": counted frames, "seconds": their whole time, "areas": {area: s},
+    ///  "types": {name: s}, "systems": {name: s}}; areas include "engine" (the loop itself).
+    static std::string json();
+    /// False (logged, naming the file) when the file cannot be written.
+    static bool write(const std::string& path);
+
+private:
+    static inline bool started_ = false;
+    static inline bool on_ = false;
+};
+
+/// Runs `call` and books its time on `type` while the profile is on.
+template <typename F>
+inline void timedCall(const TypeInfo& type, F&& call) {
+    if (!FrameProfile::on()) {
+        call();
+        return;
+    }
+    const auto t0 = FrameProfile::Clock::now();
+    call();
+    FrameProfile::addType(type, FrameProfile::Clock::now() - t0);
+}
+
+template <typename F>
+inline void timedCall(const System& system, F&& call) {
+    if (!FrameProfile::on()) {
+        call();
+        return;
+    }
+    const auto t0 = FrameProfile::Clock::now();
+    call();
+    FrameProfile::addSystem(system, FrameProfile::Clock::now() - t0);
+}
+
+}  // namespace eng

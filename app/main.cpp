@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     cli.add_option("--input", cfg.inputScript, "Scripted input file that replaces the devices");
     cli.add_option("--screenshot", cfg.screenshot, "Write a PNG screenshot to this file");
     cli.add_option("--at-frame", cfg.screenshotFrame, "Frame of the screenshot");
+    cli.add_option("--ui-map", cfg.uiMap, "Keep a JSON map of the visible widgets in this file (for test drivers)");
     cli.add_option("--width", cfg.width, "Window width");
     cli.add_option("--height", cfg.height, "Window height");
     cli.add_flag("--fullscreen", cfg.fullscreen, "Start fullscreen");
@@ -119,6 +120,8 @@ int main(int argc, char** argv) {
         if (cfg.frames >= 0 && eng::Time::frameCount() >= cfg.frames) break;
         if (cfg.seconds >= 0 && eng::Time::gameTime() + 1e-6 >= cfg.seconds) break;
     }
+    for (auto& h : eng::AppHooks::all())
+        if (h.finish) h.finish();
     if (!cfg.dumpScene.empty() && !eng::writeSceneDump(cfg.dumpScene)) code = 1;
     code = std::max(code, truckrace::report(cfg));
     world.clearAll();

@@ -20,6 +20,7 @@ struct AppConfig {
     std::string inputScript;    // scripted input file (replaces the devices)
     std::string screenshot;     // PNG written at frame `screenshotFrame`
     long screenshotFrame = 1;
+    std::string uiMap;          // keep a JSON map of the visible widgets here (test drivers)
     int width = 1280, height = 720;
     bool fullscreen = false;
 };

@@ -18,6 +18,8 @@ struct AppHook {
     std::function<void()> shutdown;
     /// Real frame pacing and window events; returns false when the user closed the window.
     std::function<bool()> pump;
+    /// The run has ended, the scene is still there (last words about it); before shutdown.
+    std::function<void()> finish;
 };
 
 class AppHooks {

@@ -53,6 +53,7 @@ void UiSystem::update(bool draw) {
     bool drawing = draw && renderer_;
     Vec2 screen = drawing ? Vec2{static_cast<float>(renderer_->width()), static_cast<float>(renderer_->height())}
                           : screenSize();
+    layoutSize_ = screen;
     SyncContext ctx{sprites_.get()};
     std::vector<eng::Canvas*> list = canvases_;  // a widget may show or hide a canvas while syncing
     for (eng::Canvas* c : list)

@@ -51,6 +51,8 @@ public:
 
     /// Screen size in pixels: the input system's.
     Vec2 screenSize() const;
+    /// The screen size of the last layout in pixels (the renderer's when drawing).
+    Vec2 layoutSize() const { return layoutSize_; }
     EventSystem& events() { return events_; }
 
     /// Lays out every canvas now; with `draw` (and a renderer) records them too.
@@ -70,6 +72,7 @@ private:
     std::vector<eng::Canvas*> canvases_;  // enabled canvases, in the order they were enabled
     EventSystem events_;
     render::Renderer* renderer_ = nullptr;
+    Vec2 layoutSize_{1280, 720};
     std::unique_ptr<SpriteLibrary> sprites_;
     std::unique_ptr<UiRenderer> drawer_;
 };

@@ -1,5 +1,23 @@
 #include "frontend/register_frontend.h"
 
+#include "frontend/game_mode_selection_handler.h"
+#include "frontend/game_mode_unlock_pop.h"
+#include "frontend/level_data.h"
+#include "frontend/lvl_selection_handler.h"
+#include "frontend/menu_manager.h"
+#include "frontend/object_rotate.h"
 #include "frontend/scene_start.h"
+#include "frontend/showroom_truck.h"
+#include "frontend/upgrade_page_handler.h"
 
-void registerFrontendComponents() { eng::registerComponent<SceneStart>(); }
+void registerFrontendComponents() {
+    eng::registerComponent<SceneStart>();
+    eng::registerComponent<MenuManager>();
+    eng::registerComponent<GameModeSelectionHandler>();
+    eng::registerComponent<GameModeUnlockPop>();
+    eng::registerComponent<LvlSelectionHandler>();
+    eng::registerComponent<LevelData>();
+    eng::registerComponent<UpgradePageHandler>();
+    eng::registerComponent<ObjectRotate>();
+    eng::registerComponent<ShowroomTruck>();
+}

@@ -142,6 +142,7 @@ const char* AdManager::rewardHandlerName(RewardNumber number) {
         case RewardNumber::DoubleRaceReward: return "RaceUI.video2xreward";
         case RewardNumber::WelcomeBackVideo: return "MenuPageHandler.videoclaimreward";
         case RewardNumber::MainPageCoins: return "MenuPageHandler.Videocoinsclaim";
+        case RewardNumber::LockedLevel: return "LvlSelectionHandler.watchtounlock";
         case RewardNumber::WelcomeBackMenu: return "AdManager";
         case RewardNumber::None: break;
     }

@@ -30,6 +30,7 @@
 #include "vehicles/car_controller.h"
 #include "vehicles/opponent_control.h"
 #include "vehicles/player_control.h"
+#include "vehicles/truck_paint.h"
 #include "vehicles/vehicle_camera.h"
 #include "vehicles/way_point_generator.h"
 
@@ -209,6 +210,7 @@ void RaceManager::SpawnRacers() {
             eng::Transform* at = (_raceType == RaceType::TimeTrial && timeTrialStartPoint) ? timeTrialStartPoint.get() : slot;
             eng::GameObject* player = eng::instantiate(playerCar, at->position(), at->rotation());
             if (!player) continue;
+            truckpaint::applySavedPaint(*player, playerCar->path());
             if (_raceType == RaceType::TimeTrial) {
                 player->addComponent<TimeTrialConfig>();
                 if (enableGhostVehicle) player->addComponent<GhostVehicle>();

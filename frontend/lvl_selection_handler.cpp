@@ -1,0 +1,154 @@
+#include "frontend/lvl_selection_handler.h"
+
+#include <algorithm>
+
+#include "frontend/level_data.h"
+#include "frontend/menu_manager.h"
+#include "frontend/panel_tweens.h"
+#include "monetisation/ad_manager.h"
+#include "monetisation/reward_number.h"
+#include "platform/log.h"
+#include "platform/store.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+#include "state/progression.h"
+#include "state/store_manager.h"
+
+eng::Ref<LvlSelectionHandler> LvlSelectionHandler::Instance;
+
+void LvlSelectionHandler::reflect(eng::FieldList<LvlSelectionHandler>& r) {
+    r.field("Title", &LvlSelectionHandler::Title)
+        .field("BackBtn", &LvlSelectionHandler::BackBtn)
+        .field("scrollObj", &LvlSelectionHandler::scrollObj)
+        .field("CoinsObj", &LvlSelectionHandler::CoinsObj)
+        .field("coinsTxt", &LvlSelectionHandler::coinsTxt)
+        .field("Content", &LvlSelectionHandler::Content)
+        .field("AllLevels", &LvlSelectionHandler::AllLevels)
+        .field("lockedActions", &LvlSelectionHandler::lockedActions)
+        .field("levelPriceTxt", &LvlSelectionHandler::levelPriceTxt)
+        .field("levelCounterTxt", &LvlSelectionHandler::levelCounterTxt);
+    r.method("Open", &LvlSelectionHandler::Open)
+        .method("watchvideocoins", &LvlSelectionHandler::watchvideocoins)
+        .method("videocoinreward", &LvlSelectionHandler::videocoinreward)
+        .method("watchlevelvideo", &LvlSelectionHandler::watchlevelvideo)
+        .method("watchtounlock", &LvlSelectionHandler::watchtounlock)
+        .method("Close", &LvlSelectionHandler::Close);
+}
+
+void LvlSelectionHandler::Open() {
+    MenuManager* m = MenuManager::Instance.get();
+    if (m) {
+        OffsetX = m->OffsetX;
+        OffsetY = m->OffsetY;
+    }
+    if (!gameObject().activeSelf()) gameObject().setActive(true);
+    UnlockedLevelsCount = m ? m->unlockedLevelCount() : 1;
+    eng::log::debug("LvlSelectionHandler: ", UnlockedLevelsCount, " levels open");
+    if (coinsTxt) coinsTxt->text = std::to_string(StoreManager::GetCoins());
+    paneltween::growIn(Title, 0.5f, 0.1f);
+    paneltween::dropIn(BackBtn, {46 - OffsetX, OffsetY + 100}, {46 - OffsetX, OffsetY - 50}, 0.5f, 0.6f);
+    paneltween::dropIn(CoinsObj, {OffsetX - 60, OffsetY + 100}, {OffsetX - 60, OffsetY - 20}, 0.5f, 0.7f);
+    paneltween::slideInFromX(scrollObj, {0, -60}, 1300, 0.5f, 0.2f);
+    const int tiles = static_cast<int>(AllLevels.size());
+    SelectedLvlIndex = std::clamp(UnlockedLevelsCount - 1, 0, std::max(0, tiles - 1));
+    placeContent();
+    for (int i = 0; i < tiles; ++i) {
+        eng::GameObject* tile = AllLevels[static_cast<size_t>(i)].get();
+        if (!tile) continue;
+        eng::Tween::stop(*tile);
+        eng::Vec3 p = tile->transform().localPosition();
+        p.x = i < SelectedLvlIndex ? -kParkX : kParkX;
+        tile->transform().setLocalPosition(p);
+    }
+    refresh();
+    if (eng::GameObject* tile = SelectedLvlIndex < tiles ? AllLevels[static_cast<size_t>(SelectedLvlIndex)].get() : nullptr) {
+        paneltween::slideX(*tile, 0, 0.3f, 0.2f);
+        if (LevelData* d = tile->getComponent<LevelData>()) d->showDownAnim();
+    }
+}
+
+// Content sits at the page of four of the centred tile, so the tile centred by an arrow is on
+// screen whichever page it is on.
+void LvlSelectionHandler::placeContent() {
+    if (!Content) return;
+    eng::Vec3 p = Content->transform().localPosition();
+    p.x = static_cast<float>(SelectedLvlIndex / 4) * -kPageWidth;
+    Content->transform().setLocalPosition(p);
+}
+
+void LvlSelectionHandler::slide(int away, float awayX) {
+    const int tiles = static_cast<int>(AllLevels.size());
+    SelectedLvlIndex = std::clamp(SelectedLvlIndex, 0, std::max(0, tiles - 1));
+    placeContent();
+    if (away >= 0 && away < tiles && away != SelectedLvlIndex)
+        if (eng::GameObject* g = AllLevels[static_cast<size_t>(away)].get()) paneltween::slideX(*g, awayX, 0.3f, 0);
+    if (SelectedLvlIndex < tiles)
+        if (eng::GameObject* g = AllLevels[static_cast<size_t>(SelectedLvlIndex)].get()) {
+            paneltween::slideX(*g, 0, 0.3f, 0.2f);
+            if (LevelData* d = g->getComponent<LevelData>()) d->showDownAnim();
+        }
+    refresh();
+}
+
+void LvlSelectionHandler::NextBtnClick() { slide(SelectedLvlIndex - 1, -kParkX); }
+void LvlSelectionHandler::PrevBtnClick() { slide(SelectedLvlIndex + 1, kParkX); }
+
+void LvlSelectionHandler::refresh() {
+    for (const eng::Ref<eng::GameObject>& t : AllLevels)
+        if (t && t->activeInHierarchy())
+            if (LevelData* d = t->getComponent<LevelData>()) d->fill();
+    const MenuManager* m = MenuManager::Instance.get();
+    const MenuTrack* level = m && SelectedLvlIndex < static_cast<int>(m->menuTracks.size())
+                                 ? &m->menuTracks[static_cast<size_t>(SelectedLvlIndex)]
+                                 : nullptr;
+    MenuManager::show(lockedActions, level && level->available && !level->unlocked);
+    if (levelPriceTxt && level) levelPriceTxt->text = eng::formatN0(level->price);
+    if (levelCounterTxt && m)
+        levelCounterTxt->text = "LEVEL " + std::to_string(SelectedLvlIndex + 1) + " / " + std::to_string(m->menuTracks.size());
+}
+
+void LvlSelectionHandler::watchvideocoins() {
+    if (MenuManager* m = MenuManager::Instance.get()) m->ButtonSFX();
+    if (AdManager* ads = AdManager::Get()) ads->ShowRewardedVideo(RewardNumber::LevelPageCoins);
+}
+
+void LvlSelectionHandler::videocoinreward() {
+    StoreManager::AddCoins(2500);
+    if (coinsTxt) coinsTxt->text = std::to_string(StoreManager::GetCoins());
+    if (MenuManager* m = MenuManager::Instance.get()) m->refreshBalances();
+    if (AdManager* ads = AdManager::Get()) ads->rewardnum = 0;
+}
+
+void LvlSelectionHandler::watchlevelvideo() {
+    if (MenuManager* m = MenuManager::Instance.get()) m->ButtonSFX();
+    if (AdManager* ads = AdManager::Get()) ads->ShowRewardedVideo(RewardNumber::LockedLevel);
+}
+
+void LvlSelectionHandler::watchtounlock() {
+    MenuManager* m = MenuManager::Instance.get();
+    if (AdManager* ads = AdManager::Get()) ads->rewardnum = 0;
+    if (!m) return;
+    // The mode of the menu (there is no race here); the count only grows, up to the last level.
+    std::optional<std::string_view> key = progression::modeKey(m->_raceType);
+    if (!key) return;
+    const int last = std::min(MenuManager::TotalLvls, static_cast<int>(m->menuTracks.size()));
+    const int stored = eng::Store::getInt(*key, 1);
+    UnlockedLevelsCount = stored;
+    const int want = std::min(SelectedLvlIndex + 1, last);
+    if (want <= stored) {
+        eng::log::info("LvlSelectionHandler: level ", SelectedLvlIndex + 1, " is already open (", *key, " = ", stored, ")");
+        return;
+    }
+    eng::Store::setInt(*key, want);
+    UnlockedLevelsCount = want;
+    eng::log::info("LvlSelectionHandler: ", *key, " ", stored, " -> ", want, " by the level video");
+    const int shown = SelectedLvlIndex;
+    m->CheckForUnlockedVehiclesAndTracks();
+    m->trackIndex = shown;
+    m->UpdateLvlSelectionPage();
+    refresh();
+}
+
+bool LvlSelectionHandler::IsUnlockedAllCars() const { return UnlockedLevelsCount >= MenuManager::TotalLvls; }
+
+void LvlSelectionHandler::Close() { gameObject().setActive(false); }

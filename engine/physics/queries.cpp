@@ -220,10 +220,10 @@ void PhysicsWorld::Impl::refreshStaticGrid() {
         forEachObject(c, [&](btCollisionObject& o) {
             const TriangleGrid& g = *c.probeGrids[piece++];
             const btTransform& pose = o.getWorldTransform();
-            // Each piece's triangles once: an entry of the first cell it was binned in.
-            for (size_t t = 0; t < g.origins.size(); ++t) {
-                const size_t first = size_t(g.origins[t].cellZ) * size_t(g.nx) + g.origins[t].cellX;
-                if (t < g.start[first] || t >= g.start[first + 1]) continue;
+            // Each piece's triangles once, in the order of the first cell each was binned in.
+            for (uint32_t e = 0; e < g.entryTriangle.size(); ++e) {
+                if (!g.firstEntry(e)) continue;
+                const size_t t = g.entryTriangle[e];
                 for (int k = 0; k < 3; ++k) triangles.push_back(fromBt(pose(toBt(g.corners[t * 3 + size_t(k)]))));
                 staticGridOwners.push_back(&o);
             }

@@ -70,10 +70,11 @@ void TriangleGrid::build(const std::vector<Vec3>& triangles, int maxCells) {
     }
     for (size_t k = 1; k < fill.size(); ++k) fill[k] += fill[k - 1];
     start = fill;
-    corners.resize(size_t(start.back()) * 3);
     footprints.resize(start.back());
-    planes.resize(start.back());
-    origins.resize(start.back());
+    entryTriangle.resize(start.back());
+    corners.assign(triangles.begin(), triangles.begin() + static_cast<long>(count * 3));
+    planes.resize(count);
+    firstCells.resize(count);
     for (size_t t = 0; t < count; ++t) {
         int ax, bx, az, bz;
         range(t, ax, bx, az, bz);
@@ -87,17 +88,22 @@ void TriangleGrid::build(const std::vector<Vec3>& triangles, int maxCells) {
                            std::min({a.z, b.z, c.z}) - slack, std::max({a.z, b.z, c.z}) + slack};
         const btVector3 v0 = toBt(a), v1 = toBt(b), v2 = toBt(c);
         const btVector3 n = (v1 - v0).cross(v2 - v0);
-        const Plane plane{n, v0.dot(n)};
+        planes[t] = {n.x(), n.y(), n.z(), v0.dot(n)};
+        firstCells[t] = {uint16_t(ax), uint16_t(az)};
         for (int z = az; z <= bz; ++z)
             for (int x = ax; x <= bx; ++x) {
                 uint32_t& at = fill[size_t(z) * size_t(nx) + size_t(x)];
-                for (size_t k = 0; k < 3; ++k) corners[size_t(at) * 3 + k] = triangles[3 * t + k];
                 footprints[at] = fp;
-                planes[at] = plane;
-                origins[at] = {uint32_t(t), uint16_t(ax), uint16_t(az)};
+                entryTriangle[at] = uint32_t(t);
                 ++at;
             }
     }
+}
+
+bool TriangleGrid::firstEntry(uint32_t e) const {
+    const Cell c = firstCells[entryTriangle[e]];
+    const size_t first = size_t(c.z) * size_t(nx) + c.x;
+    return e >= start[first] && e < start[first + 1];
 }
 
 bool TriangleGrid::cast(const btVector3& from, const btVector3& to, btScalar& fraction, btVector3& normal,
@@ -121,12 +127,13 @@ bool TriangleGrid::cast(const btVector3& from, const btVector3& to, btScalar& fr
     for (int z = az; z <= bz; ++z)
         for (int x = ax; x <= bx; ++x) {
             const size_t k = size_t(z) * size_t(nx) + size_t(x);
-            for (uint32_t t = start[k]; t < start[k + 1]; ++t) {
-                const Footprint& fp = footprints[t];
+            for (uint32_t e = start[k]; e < start[k + 1]; ++e) {
+                const Footprint& fp = footprints[e];
                 if (fp.x0 > sx1 || fp.x1 < sx0 || fp.z0 > sz1 || fp.z1 < sz0) continue;
                 // Bullet's triangle ray test (btTriangleRaycastCallback), step for step.
+                const uint32_t t = entryTriangle[e];
                 const Plane& plane = planes[t];
-                btVector3 n = plane.n;
+                btVector3 n(plane.nx, plane.ny, plane.nz);
                 const btScalar dist = plane.dist;
                 const btScalar da = n.dot(from) - dist, db = n.dot(to) - dist;
                 if (da * db >= btScalar(0)) continue;
@@ -141,11 +148,11 @@ bool TriangleGrid::cast(const btVector3& from, const btVector3& to, btScalar& fr
                 if (p0.cross(p1).dot(n) < tolerance || p1.cross(p2).dot(n) < tolerance ||
                     p2.cross(p0).dot(n) < tolerance)
                     continue;
-                if (accept && !accept(context, origins[t].triangle)) continue;
+                if (accept && !accept(context, t)) continue;
                 n.normalize();
                 normal = da <= 0 ? -n : n;
                 fraction = f;
-                if (hitTriangle) *hitTriangle = origins[t].triangle;
+                if (hitTriangle) *hitTriangle = t;
                 found = true;
             }
         }
@@ -161,17 +168,18 @@ void TriangleGrid::forEachTriangle(btTriangleCallback& callback, const btVector3
     for (int z = az; z <= bz; ++z)
         for (int x = ax; x <= bx; ++x) {
             const size_t k = size_t(z) * size_t(nx) + size_t(x);
-            for (uint32_t t = start[k]; t < start[k + 1]; ++t) {
-                const Footprint& fp = footprints[t];
+            for (uint32_t e = start[k]; e < start[k + 1]; ++e) {
+                const Footprint& fp = footprints[e];
                 if (fp.x0 > boxMax.x() || fp.x1 < boxMin.x() || fp.z0 > boxMax.z() || fp.z1 < boxMin.z()) continue;
                 // Once: in the first cell that both the triangle and the box cover.
-                const Origin& o = origins[t];
-                if (x != std::max(int(o.cellX), ax) || z != std::max(int(o.cellZ), az)) continue;
+                const uint32_t t = entryTriangle[e];
+                const Cell first = firstCells[t];
+                if (x != std::max(int(first.x), ax) || z != std::max(int(first.z), az)) continue;
                 const Vec3* c = &corners[size_t(t) * 3];
                 if (std::min({c[0].y, c[1].y, c[2].y}) > boxMax.y() || std::max({c[0].y, c[1].y, c[2].y}) < boxMin.y())
                     continue;
                 btVector3 tri[3] = {toBt(c[0]), toBt(c[1]), toBt(c[2])};
-                callback.processTriangle(tri, 0, int(o.triangle));
+                callback.processTriangle(tri, 0, int(t));
             }
         }
 }

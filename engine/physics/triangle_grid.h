@@ -2,7 +2,8 @@
 // The triangles of one static mesh piece binned by the x/z cell of its object frame that their
 // bounds touch. A short probe reads the few triangles of its cells, and a body's contacts the
 // triangles of the cells under its box (TriangleGridShape), instead of walking a tree that
-// takes long to build. Corners are copied, three per entry, so a cell reads as one run.
+// takes long to build. A triangle spans several cells (track meshes are long ribbons): a cell
+// holds only its triangles' footprints and numbers, the corners and planes are kept once.
 
 #include <btBulletCollisionCommon.h>
 
@@ -18,29 +19,32 @@ struct TriangleGrid {
     int nx = 0, nz = 0;
     btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // bounds of every triangle
     float slack = 0;                     // the widest edge slack of the hit test, m
-    std::vector<uint32_t> start;  // nx * nz + 1 offsets into corners, in triangles
-    std::vector<Vec3> corners;
-    // Per entry: the triangle's x/z bounds (min x, max x, min z, max z), widened by the slack
-    // the hit test allows at the edges, so a probe beside them is passed over cheaply.
+    std::vector<uint32_t> start;  // nx * nz + 1 offsets into the entries
+    // Per entry (a triangle in one cell): the triangle's x/z bounds (min x, max x, min z,
+    // max z), widened by the slack the hit test allows at the edges, so a probe beside them is
+    // passed over cheaply; and its number.
     struct Footprint {
         float x0, x1, z0, z1;
     };
     std::vector<Footprint> footprints;
-    // Per entry: the triangle's plane as the hit test works it out, (v1 - v0) x (v2 - v0) and
-    // its dot with v0, kept so a probe does not work it out again every step.
+    std::vector<uint32_t> entryTriangle;
+    // Per triangle, by its number in the piece: three corners; its plane as the hit test works
+    // it out, (v1 - v0) x (v2 - v0) and its dot with v0, kept so a probe does not work it out
+    // again every step; the first cell of its range, so a query over several cells reports it
+    // once.
+    std::vector<Vec3> corners;
     struct Plane {
-        btVector3 n;
-        btScalar dist;
+        float nx, ny, nz, dist;
     };
     std::vector<Plane> planes;
-    // Per entry: the triangle's number in the piece and the first cell of its range, so a
-    // query over several cells reports it once.
-    struct Origin {
-        uint32_t triangle;
-        uint16_t cellX, cellZ;
+    struct Cell {
+        uint16_t x, z;
     };
-    std::vector<Origin> origins;
+    std::vector<Cell> firstCells;
 
+    size_t triangleCount() const { return planes.size(); }
+    /// Whether entry `e` is its triangle's entry in the first cell of its range.
+    bool firstEntry(uint32_t e) const;
     TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& indices);
     /// Over loose triangles, three corners each, in cells of at most maxCells x maxCells.
     TriangleGrid(const std::vector<Vec3>& triangles, int maxCells);

@@ -115,7 +115,15 @@ struct PhysicsWorld::Impl {
 
     WorldDef def;
     LayerTable layers;
-    btDefaultCollisionConfiguration config;
+    // Bullet's pools hold 4096 contact manifolds and collision algorithms (over 4 MB) up front;
+    // a race keeps a few dozen alive, and past the pool Bullet takes them from the heap.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

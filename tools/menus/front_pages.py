@@ -184,8 +184,8 @@ def main_page(play_scene, quick_race_scene):
         + [welcome, welcome_back, quit_popup], id="page")
 
     settings_rows = [
-        setting_row("Music", "music", "f001", 50, "MusicToggle", "musicToggle"),
-        setting_row("Sound", "sound", "volume-up", -50, "SoundToggle", "soundToggle")]
+        setting_row("Music", "music", "f001", 36, "MusicToggle", "musicToggle"),
+        setting_row("Sound", "sound", "volume-up", -80, "SoundToggle", "soundToggle")]
     settings_panel = popup_panel("SETTINGS", size=(680, 480), accent=BLUE, id="settingsPanel", title_id="settingsTitle", children=settings_rows + [
         button("RateBtn", [call("settings", "RateClick")], "bottom", (0, 40), (340, 96), ORANGE, "RATE US", "star", 32,
                pivot=(0.5, 0)),
@@ -220,17 +220,15 @@ def main_page(play_scene, quick_race_scene):
 
 
 def setting_row(name, label, glyph, y, handler, toggle_id):
-    switch = obj("Switch", [rect("right", (-24, 0), (160, 96), (1, 0.5)), image("ui:rounded-panel", [0.2, 0.24, 0.32, 1], raycast=True),
-                            {"type": "Toggle", "isOn": True, "graphic": {"ref": toggle_id + "On"},
-                             "onValueChanged": [call("settings", handler)]}], [
-        obj("On", [rect("stretch", (0, 0), (-12, -12)), image("ui:rounded-panel", GREEN)],
-            [text("Label", "ON", 32, "stretch", (0, 0), (0, 0))], id=toggle_id + "On"),
-        text("Off", "OFF", 32, "stretch", (0, 0), (0, 0), MUTED)], id=toggle_id)
-    # "OFF" lies under the green "ON" plate, so it shows only while the switch is off.
-    switch["children"] = [switch["children"][1], switch["children"][0]]
-    return obj(name, [rect("center", (0, y + 30), (600, 96)), image("ui:rounded-panel", ROW)], [
+    """A settings line: icon, name, and a check box that is ticked while the setting is on."""
+    box = obj("Switch", [rect("right", (-24, 0), (96, 96), (1, 0.5)),
+                         image("ui:rounded-panel", [0.2, 0.24, 0.32, 1], raycast=True),
+                         {"type": "Toggle", "isOn": True, "graphic": {"ref": toggle_id + "On"},
+                          "onValueChanged": [call("settings", handler)]}],
+              [icon("Check", "check", 60, "center", (0, 0), GREEN, id=toggle_id + "On")], id=toggle_id)
+    return obj(name, [rect("center", (0, y + 30), (600, 104)), image("ui:rounded-panel", ROW)], [
         icon("Icon", glyph, 44, "left", (52, 0), MUTED),
-        text("Label", label.upper(), 34, "left", (100, 0), (300, 60), align="MiddleLeft", pivot=(0, 0.5)), switch])
+        text("Label", label.upper(), 34, "left", (100, 0), (300, 60), align="MiddleLeft", pivot=(0, 0.5)), box])
 
 
 def put_page_in_main_menu(path):

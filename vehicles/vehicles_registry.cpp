@@ -13,6 +13,7 @@
 #include "vehicles/track_manager.h"
 #include "vehicles/way_point_generator.h"
 #include "vehicles/waypoint_arrow.h"
+#include "vehicles/wheel_spin_copy.h"
 #include "vehicles/wheels.h"
 
 void registerVehicleComponents() {
@@ -25,6 +26,7 @@ void registerVehicleComponents() {
     eng::registerComponent<SurfaceManager>();
     eng::registerComponent<Skidmark>();
     eng::registerComponent<Wheels>();
+    eng::registerComponent<WheelSpinCopy>();
     eng::registerComponent<NitroItemController>();
     eng::registerComponent<NitroTriggerRelay>();
     eng::registerComponent<WaypointArrow>();

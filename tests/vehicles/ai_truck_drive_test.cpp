@@ -88,7 +88,7 @@ TEST_F(AiTruckDrive, FullLockAtSpeedTurnsWithoutRollingOver) {
 }
 
 TEST_F(AiTruckDrive, BrakeAtStandstillReversesUpToTheReverseLimit) {
-    Car_Controller* car = spawn("Hauler");
+    Car_Controller* car = spawn("Ranger");
     ASSERT_NE(car, nullptr);
     noAi(*car);
     run(1.0f);

@@ -16,7 +16,7 @@
 
 namespace test {
 
-inline const char* const kAiTrucks[] = {"Hauler", "Dart", "Brute", "Comet", "Viper"};
+inline const char* const kAiTrucks[] = {"Ranger", "Hornet", "Titan", "Courier", "Hook", "Quarry", "Blaze", "Sentinel", "Mammoth", "Dune"};
 
 class AiTruckTest : public EngineTest {
 protected:

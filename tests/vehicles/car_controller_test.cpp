@@ -20,7 +20,7 @@ protected:
     Car_Controller* car = nullptr;
     void SetUp() override {
         AiTruckTest::SetUp();
-        car = spawn("Hauler");
+        car = spawn("Ranger");
         ASSERT_NE(car, nullptr);
         car->getComponent<OpponentControl>()->setEnabled(false);
     }
@@ -180,7 +180,7 @@ TEST_F(CarControllerTest, StopMovementOnlyForAFinishedRacer) {
 }
 
 TEST_F(CarControllerTest, DriftRaceDrivesTheRearWheelsWithoutHelp) {
-    Car_Controller* fwd = spawn("Dart", {10, 1.2f, 0}, 0,
+    Car_Controller* fwd = spawn("Hornet", {10, 1.2f, 0}, 0,
                                 R"(, {"name": "RaceManager", "components": [{"type": "RaceManager", "_raceType": "Drift"}]})");
     ASSERT_NE(fwd, nullptr);
     eng::log::Capture log;
@@ -205,7 +205,7 @@ protected:
     float forwardSpeedAfterStep(const std::string& ahead, float currentSpeed) {
         reset();
         eng::physics::PhysicsSystem::get().reset();
-        Car_Controller* car = spawn("Hauler", {0, 1.2f, 0}, 0, ahead);
+        Car_Controller* car = spawn("Ranger", {0, 1.2f, 0}, 0, ahead);
         if (!car) return -1;
         car->getComponent<OpponentControl>()->setEnabled(false);
         run(0.5f);

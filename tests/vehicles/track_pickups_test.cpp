@@ -71,7 +71,7 @@ TEST_F(TrackPickups, OpponentsTakeItWithoutFillingTheTankAndOthersAreIgnored) {
 
 // As the track scenes have it: the controller on the pickup, its trigger on a child.
 TEST_F(TrackPickups, AnOpponentDrivingThroughTakesThePickup) {
-    Car_Controller* car = spawn("Hauler", {0, 1.2f, 0}, 0, R"(, {"name": "Pickup", "position": [0, 1, 25],
+    Car_Controller* car = spawn("Ranger", {0, 1.2f, 0}, 0, R"(, {"name": "Pickup", "position": [0, 1, 25],
         "components": [{"type": "NitroItemController", "NitroItem": {"ref": "can"}, "NitroCollider": {"ref": "trigger"}}],
         "children": [{"id": "can", "name": "NitroCan"},
                      {"id": "trigger", "name": "Trigger", "components": [{"type": "BoxCollider", "isTrigger": true,

@@ -28,7 +28,7 @@ protected:
     void load(const std::string& material) {
         reset();
         eng::physics::PhysicsSystem::get().reset();
-        car = spawn("Hauler", {0, 1.2f, 0}, 0, kSurfaces, material);
+        car = spawn("Ranger", {0, 1.2f, 0}, 0, kSurfaces, material);
         ASSERT_NE(car, nullptr);
         car->getComponent<OpponentControl>()->setEnabled(false);
         marks = eng::findObjectOfType<Skidmark>();

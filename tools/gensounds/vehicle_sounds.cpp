@@ -244,6 +244,11 @@ std::vector<Sound> vehicleSounds() {
     v.push_back({"surface/skid_grass.wav", Kind::Loop, groundLoop(92, 600, 0.3f, 1200, 120, 0.45f)});
     v.push_back({"surface/roll_asphalt.wav", Kind::Loop, groundLoop(93, 250, 0.1f, 1500, 60, 0.45f)});
     v.push_back({"surface/roll_dirt.wav", Kind::Loop, groundLoop(94, 350, 0.8f, 1800, 300, 0.5f)});
+    // Gravel rattles (many sharp grains); snow is a soft low crunch with few grains.
+    v.push_back({"surface/skid_gravel.wav", Kind::Loop, groundLoop(95, 1100, 1.8f, 3200, 900, 0.55f)});
+    v.push_back({"surface/roll_gravel.wav", Kind::Loop, groundLoop(96, 450, 1.3f, 2600, 600, 0.5f)});
+    v.push_back({"surface/skid_snow.wav", Kind::Loop, groundLoop(97, 420, 0.5f, 900, 160, 0.45f)});
+    v.push_back({"surface/roll_snow.wav", Kind::Loop, groundLoop(98, 260, 0.35f, 700, 90, 0.4f)});
     return v;
 }
 

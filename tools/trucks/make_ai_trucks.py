@@ -1,50 +1,54 @@
 #!/usr/bin/env python3
-"""Writes the AI truck templates content/resources/AITrucks/<Name>.template.json.
+"""Writes the AI truck templates content/resources/AITrucks/<Name>.template.json: one for each
+of the ten trucks of designs.py, drawn with the same body and wheel meshes as the player's.
 
-Each truck: a root tagged "Opponent" with a rigid body, a box chassis collider, the car
+Each truck: a root tagged "Opponent" with a rigid body, a box collider round the body, the car
 controller, the AI driver, racer statistics, a progress tracker and the engine sound; four
-physics wheels (each with Wheels and a skid sound) and four wheel meshes; body meshes, brake
-lights and a nitro flame group. Tuning per truck is in TRUCKS below (speeds in the truck's
-speed unit, torques in N·m, masses in kg, lengths in m).
+physics wheels on the front and rear axles (each with Wheels and a skid sound) and six wheel
+meshes (the middle pair copies the spin of the rear pair); brake lights and a nitro flame
+group. The driving model's tuning per truck is in AI below (speeds in mph, torques in N·m).
 
 Run from the repository root:  python3 tools/trucks/make_ai_trucks.py
+(after player_trucks.py, which writes the meshes)
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from designs import DESIGNS  # noqa: E402
+from player_trucks import colour_materials, geometry  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "resources", "AITrucks")
 
-# Shared geometry: wheel centres at x = +-track/2, z = +-wheelbase/2.
-BASE = {
-    "mass": 1500, "length": 5.0, "width": 2.2, "height": 2.1,
-    "wheelbase": 3.2, "track": 1.9, "wheelRadius": 0.45, "wheelWidth": 0.4,
-    "suspension": 0.3, "hubY": -0.25, "centerOfMass": [0, -0.55, 0.05],
+SUSPENSION = 0.3
+
+# Car_Controller fields per truck: its pace and character as an opponent.
+AI = {
+    "Ranger": {"_propulsion": "RWD", "engineTorque": 1500, "topSpeed": 82, "maxSteerAngle": 30, "boost": 600,
+               "nitroAddedSpeed": 15},
+    "Hornet": {"_propulsion": "FWD", "engineTorque": 1550, "topSpeed": 86, "maxSteerAngle": 30, "boost": 550,
+               "nitroAddedSpeed": 18},
+    "Titan": {"_propulsion": "RWD", "engineTorque": 1900, "topSpeed": 90, "maxSteerAngle": 27, "boost": 700,
+              "brakeTorque": 2500, "nitroAddedSpeed": 12},
+    "Courier": {"_propulsion": "FWD", "engineTorque": 1450, "topSpeed": 80, "maxSteerAngle": 31, "boost": 550,
+                "nitroAddedSpeed": 16},
+    "Hook": {"_propulsion": "RWD", "engineTorque": 1700, "topSpeed": 84, "maxSteerAngle": 29, "boost": 650,
+             "brakeTorque": 2600, "nitroAddedSpeed": 15},
+    "Quarry": {"_propulsion": "RWD", "engineTorque": 2100, "topSpeed": 80, "maxSteerAngle": 28, "boost": 850,
+               "brakeTorque": 2600, "nitroAddedSpeed": 12},
+    "Blaze": {"_propulsion": "RWD", "engineTorque": 1900, "topSpeed": 86, "maxSteerAngle": 29, "boost": 750,
+              "nitroAddedSpeed": 20, "nitroStrength": 6},
+    "Sentinel": {"_propulsion": "RWD", "engineTorque": 2000, "topSpeed": 84, "maxSteerAngle": 29, "boost": 800,
+                 "nitroAddedSpeed": 14},
+    "Mammoth": {"_propulsion": "RWD", "_speedUnit": "KPH", "engineTorque": 2100, "topSpeed": 140,
+                "maxReverseSpeed": 60, "maxSteerAngle": 29, "boost": 800, "nitroAddedSpeed": 30},
+    "Dune": {"_propulsion": "RWD", "engineTorque": 1650, "topSpeed": 92, "maxSteerAngle": 29, "boost": 600,
+             "nitroAddedSpeed": 25, "nitroStrength": 6},
 }
 
-TRUCKS = [
-    # name, colour, tuning (Car_Controller fields) and chassis overrides
-    {"name": "Hauler", "colour": [0.80, 0.12, 0.10], "cab": [0.92, 0.90, 0.85],
-     "car": {"_propulsion": "RWD", "engineTorque": 1500, "topSpeed": 82, "maxSteerAngle": 30,
-             "boost": 600, "nitroAddedSpeed": 15}},
-    {"name": "Dart", "colour": [0.10, 0.35, 0.85], "cab": [0.85, 0.88, 0.95],
-     "car": {"_propulsion": "FWD", "engineTorque": 1500, "topSpeed": 88, "maxSteerAngle": 28,
-             "boost": 500, "nitroAddedSpeed": 18},
-     "chassis": {"mass": 1350, "length": 4.6, "wheelbase": 2.9}},
-    {"name": "Brute", "colour": [0.15, 0.55, 0.20], "cab": [0.20, 0.22, 0.20],
-     "car": {"_propulsion": "RWD", "engineTorque": 2000, "topSpeed": 78, "maxSteerAngle": 30,
-             "boost": 800, "brakeTorque": 2600, "nitroAddedSpeed": 12},
-     "chassis": {"mass": 1900, "length": 5.4, "width": 2.4, "track": 2.05, "wheelRadius": 0.5,
-                 "wheelbase": 3.4}},
-    {"name": "Comet", "colour": [0.95, 0.75, 0.10], "cab": [0.15, 0.15, 0.18],
-     "car": {"_propulsion": "RWD", "engineTorque": 1450, "topSpeed": 86, "maxSteerAngle": 30,
-             "boost": 550, "nitroAddedSpeed": 25, "nitroStrength": 6}},
-    {"name": "Viper", "colour": [0.55, 0.18, 0.70], "cab": [0.90, 0.90, 0.90],
-     "car": {"_propulsion": "RWD", "_speedUnit": "KPH", "engineTorque": 1500, "topSpeed": 140,
-             "maxReverseSpeed": 60, "maxSteerAngle": 29, "boost": 550, "nitroAddedSpeed": 30},
-     "chassis": {"mass": 1450}},
-]
-
-WHEELS = [("FL", -1, 1), ("FR", 1, 1), ("RL", -1, -1), ("RR", 1, -1)]
+# The four physics wheels: name, side, axle index (0 front, 2 rear).
+WHEELS = [("FL", -1, 0), ("FR", 1, 0), ("RL", -1, 2), ("RR", 1, 2)]
 
 
 def material(rgb, shader="Standard"):
@@ -56,29 +60,20 @@ def renderer(mesh, rgb, shader="Standard"):
 
 
 def truck(spec):
-    c = dict(BASE)
-    c.update(spec.get("chassis", {}))
+    c = spec
     name = spec["name"]
-    hub = c["hubY"]
     half_len = c["length"] / 2
-
-    # The body mesh stands on its axle line with the chassis 0.9 above it; lowered so the
-    # wheels tuck under the chassis. The box collider wraps the drawn body.
-    body_y = -0.8
+    _, box_centre, box_size, top = geometry(spec)
     children = [
-        {"name": "Body", "position": [0, body_y, 0],
-         "components": [{"type": "MeshRenderer",
-                         "mesh": "mesh:truck?length=%.2f&width=%.2f" % (c["length"], c["width"]),
-                         "materials": [material(spec["colour"]), material(spec["cab"]),
-                                       material([0.1, 0.14, 0.2]), material([1, 0.95, 0.8], "Unlit"),
-                                       material([0.6, 0.05, 0.05], "Unlit")]}]},
-        {"id": "brakelights", "name": "BrakeLights", "active": True, "position": [0, body_y + 1.35, -half_len - 0.03],
+        {"name": "Body", "components": [{"type": "MeshRenderer", "mesh": "meshes/trucks/%s.mesh" % name,
+                                         "materials": colour_materials(spec)}]},
+        {"id": "brakelights", "name": "BrakeLights", "active": True, "position": [0, 1.0 + spec.get("ride", 0), -half_len - 0.03],
          "children": [
              {"name": "BrakeLightL", "position": [-c["width"] * 0.38, 0, 0],
-              "components": [renderer("mesh:box?x=0.35&y=0.15&z=0.05", [1, 0.05, 0.05], "Unlit")]},
+              "components": [renderer("mesh:box?x=0.3&y=0.14&z=0.04", [1, 0.05, 0.05], "Unlit")]},
              {"name": "BrakeLightR", "position": [c["width"] * 0.38, 0, 0],
-              "components": [renderer("mesh:box?x=0.35&y=0.15&z=0.05", [1, 0.05, 0.05], "Unlit")]}]},
-        {"id": "nitro", "name": "NitroGroup", "position": [0, -0.2, -half_len - 0.1],
+              "components": [renderer("mesh:box?x=0.3&y=0.14&z=0.04", [1, 0.05, 0.05], "Unlit")]}]},
+        {"id": "nitro", "name": "NitroGroup", "position": [0, 0.4, -half_len - 0.1],
          "children": [
              {"name": "Flame%s" % side, "position": [x, 0, 0], "rotation": [0, 180, 0],
               "components": [{"type": "ParticleSystem", "playOnAwake": False, "emission": False,
@@ -87,13 +82,16 @@ def truck(spec):
                               "material": "material:Particle?texture=texture:dot"}]}
              for side, x in (("L", -0.5), ("R", 0.5))]},
     ]
-    for wname, sx, sz in WHEELS:
-        pos = [sx * c["track"] / 2, hub + c["suspension"] * 0.5, sz * c["wheelbase"] / 2]
+    wheel_mesh = {"type": "MeshRenderer", "mesh": "meshes/trucks/%s_wheel.mesh" % name,
+                  "materials": ["material:Standard?r=0.08&g=0.08&b=0.08", "material:Standard?r=0.72&g=0.72&b=0.74"]}
+    for wname, sx, axle in WHEELS:
+        z = c["axles"][axle]
+        pos = [sx * c["track"] / 2, SUSPENSION * 0.5, z]
         children.append({
             "id": "%s_collider" % wname, "name": "%s_WheelCollider" % wname, "position": pos,
             "components": [
                 {"type": "WheelCollider", "radius": c["wheelRadius"], "mass": 50,
-                 "suspensionDistance": c["suspension"],
+                 "suspensionDistance": SUSPENSION,
                  "suspensionSpring": {"spring": 55000, "damper": 4000, "targetPosition": 0.5},
                  "wheelDampingRate": 5,
                  "forwardFriction": {"extremumSlip": 0.4, "extremumValue": 1.0, "asymptoteSlip": 0.8,
@@ -103,33 +101,36 @@ def truck(spec):
                 {"type": "Wheels"},
                 {"type": "AudioSource", "clip": "sounds/surface/skid_asphalt.wav", "loop": True,
                  "volume": 0, "spatialBlend": 1, "minDistance": 2, "playOnAwake": False}]})
-        children.append({
-            "id": "%s_mesh" % wname, "name": "%s_Wheel" % wname, "position": [pos[0], hub, pos[2]],
-            "components": [renderer("mesh:wheel?radius=%.2f&width=%.2f" % (c["wheelRadius"], c["wheelWidth"]),
-                                    [0.08, 0.08, 0.08])]})
+        children.append({"id": "%s_mesh" % wname, "name": "%s_Wheel" % wname, "position": [pos[0], 0, z],
+                         "components": [wheel_mesh]})
+    # The middle pair has no physics wheel: it copies the rear pair's spin.
+    for wname, sx, source in (("ML", -1, "RL_mesh"), ("MR", 1, "RR_mesh")):
+        children.append({"id": "%s_mesh" % wname, "name": "%s_Wheel" % wname,
+                         "position": [sx * c["track"] / 2, -0.02, c["axles"][1]],
+                         "components": [wheel_mesh, {"type": "WheelSpinCopy", "source": {"ref": source}}]})
+    com = [0, round(-0.6 * c["wheelRadius"], 3), round((c["axles"][0] + c["axles"][2]) / 2, 3)]
 
     car = {"type": "Car_Controller",
            "FL_Wheel": {"ref": "FL_mesh"}, "FR_Wheel": {"ref": "FR_mesh"},
            "RL_Wheel": {"ref": "RL_mesh"}, "RR_Wheel": {"ref": "RR_mesh"},
            "FL_WheelCollider": {"ref": "FL_collider"}, "FR_WheelCollider": {"ref": "FR_collider"},
            "RL_WheelCollider": {"ref": "RL_collider"}, "RR_WheelCollider": {"ref": "RR_collider"},
-           "centerOfMass": c["centerOfMass"],
+           "centerOfMass": com,
            "engineAudioSource": {"ref": "root"}, "engineSound": "sounds/vehicle/engine_ai.wav",
            "nitroSound": "sounds/vehicle/nitro.wav",
            "crashSounds": ["sounds/vehicle/crash_1.wav", "sounds/vehicle/crash_2.wav", "sounds/vehicle/crash_3.wav"],
            "brakelightGroup": {"ref": "brakelights"}, "nitroGroup": {"ref": "nitro"},
            "enableNitro": True, "enableSlipstream": True, "slipstreamRayHeight": 0.3,
            "controllable": True}
-    car.update(spec["car"])
+    car.update(AI[name])
 
     root = {
         "id": "root", "name": name, "tag": "Opponent",
         "components": [
             # The controller sets the same centre of mass on its first frame.
-            {"type": "Rigidbody", "mass": c["mass"], "drag": 0.01, "angularDrag": 0,
-             "centerOfMass": c["centerOfMass"], "automaticCenterOfMass": False},
-            {"type": "BoxCollider", "center": [0, 0.95, 0],
-             "size": [c["width"], c["height"], c["length"]]},
+            {"type": "Rigidbody", "mass": round(c["mass"] * 0.8), "drag": 0.01, "angularDrag": 0,
+             "centerOfMass": com, "automaticCenterOfMass": False},
+            {"type": "BoxCollider", "center": box_centre, "size": box_size},
             car,
             {"type": "OpponentControl"},
             {"type": "Statistics", "racerDetails": {"vehicleName": name}},
@@ -143,7 +144,10 @@ def truck(spec):
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for spec in TRUCKS:
+    for old in os.listdir(OUT):
+        if old.endswith(".template.json") and old[:-len(".template.json")] not in AI:
+            os.remove(os.path.join(OUT, old))
+    for spec in DESIGNS:
         path = os.path.join(OUT, spec["name"] + ".template.json")
         with open(path, "w") as f:
             json.dump(truck(spec), f, indent=1)

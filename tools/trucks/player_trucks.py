@@ -1,56 +1,67 @@
 #!/usr/bin/env python3
-"""Writes the player truck templates content/resources/PlayerVehicles/<Name>.template.json and
-the wheel surface effect PlayerVehicles/Effects/WheelParticle.template.json.
+"""Writes the ten player trucks: their meshes content/meshes/trucks/<Name>.mesh and
+<Name>_wheel.mesh (modelled in truck_models.py), the templates
+content/resources/PlayerVehicles/<Name>.template.json and the wheel surface effect
+PlayerVehicles/Effects/WheelParticle.template.json.
 
-Each truck: a root tagged "Player" with a rigid body, a box chassis collider, the truck
+Each truck: a root tagged "Player" with a rigid body, a box collider round the body, the truck
 controller (six wheel meshes; its physics wheels are made in code), crash sound and sparks,
-racer statistics, a progress tracker and the desktop input; the body meshes, three engine
-layers, nitro and gear sounds, brake and reverse lights, nitro flames, the boost effect with
-its speed lines, the pickup burst and two fixed camera views. Tuning per truck is in TRUCKS
-(torques in N·m, masses in kg, lengths in m, speeds in display units = m/s x 2.7).
+racer statistics, a progress tracker and the desktop input; the body mesh (paint, trim, glass,
+lamps, chrome and accent slots), three engine layers, nitro and gear sounds, brake and reverse
+lights, nitro flames, the boost effect with its speed lines, the pickup burst and two fixed
+camera views. What each truck is and how it handles is in designs.py; the surfaces it knows
+(skid and rolling sounds, dust) come from tools/trackgen/surfaces.json.
 
 Run from the repository root:  python3 tools/trucks/player_trucks.py
 """
 import json
 import os
+import sys
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "resources", "PlayerVehicles")
+sys.path.insert(0, os.path.dirname(__file__))
+from designs import BASE_SETTING, DESIGNS  # noqa: E402
+from truck_models import body_model, wheel_model  # noqa: E402
 
-BASE = {
-    "mass": 1800, "length": 6.0, "width": 2.4, "track": 2.0, "wheelRadius": 0.45, "wheelWidth": 0.42,
-    "axles": [1.95, -0.95, -2.2], "hubY": 0.0, "drag": 0.05, "angularDrag": 0.5,
-}
-
-TRUCKS = [
-    {"name": "Ranger", "vehicleName": "Ranger", "colour": [0.95, 0.45, 0.08], "cab": [0.95, 0.93, 0.88],
-     "trim": [0.12, 0.12, 0.14],
-     "setting": {"carPower": 120, "shiftPower": 150, "springs": 50000, "dampers": 3500, "maxSteerAngle": 25,
-                 "stiffness": 7.0, "LimitForwardSpeed": 220}},
-    {"name": "Titan", "vehicleName": "Titan", "colour": [0.10, 0.30, 0.75], "cab": [0.80, 0.84, 0.92],
-     "trim": [0.85, 0.85, 0.88],
-     "setting": {"carPower": 140, "shiftPower": 175, "springs": 62000, "dampers": 4200, "maxSteerAngle": 23,
-                 "stiffness": 8.0, "brakePower": 9000, "LimitForwardSpeed": 205},
-     "chassis": {"mass": 2300, "length": 6.6, "width": 2.6, "track": 2.15, "wheelRadius": 0.5,
-                 "axles": [2.2, -1.05, -2.45]}},
-    {"name": "Hornet", "vehicleName": "Hornet", "colour": [0.98, 0.82, 0.10], "cab": [0.10, 0.10, 0.12],
-     "trim": [0.10, 0.10, 0.12],
-     "setting": {"carPower": 110, "shiftPower": 160, "springs": 42000, "dampers": 3000, "maxSteerAngle": 27,
-                 "stiffness": 6.5, "shiftUpRPM": 2700, "LimitForwardSpeed": 230},
-     "chassis": {"mass": 1500, "length": 5.6, "width": 2.3, "track": 1.95, "wheelRadius": 0.42,
-                 "axles": [1.8, -0.85, -2.0]}},
-]
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
+OUT = os.path.join(ROOT, "content", "resources", "PlayerVehicles")
+MESHES = os.path.join(ROOT, "content", "meshes", "trucks")
+SURFACES = os.path.join(ROOT, "tools", "trackgen", "surfaces.json")
 
 # The wheels in the controller's order: front right, front left, back right, back left, then
 # the second back pair.
 WHEELS = [("FR", "frontRight", 1, 0), ("FL", "frontLeft", -1, 0), ("BR", "backRight", 1, 1),
           ("BL", "backLeft", -1, 1), ("BR2", "backRight2", 1, 2), ("BL2", "backLeft2", -1, 2)]
 
-SURFACES = [
-    # tag, raises dust, skid clip, rolling clip, particle colour
-    ("street", False, "sounds/surface/skid_asphalt.wav", "sounds/surface/roll_asphalt.wav", [0.85, 0.85, 0.85, 0.6]),
-    ("grass", True, "sounds/surface/skid_grass.wav", "sounds/surface/roll_dirt.wav", [0.45, 0.38, 0.22, 0.7]),
-    ("sand", True, "sounds/surface/skid_dirt.wav", "sounds/surface/roll_dirt.wav", [0.85, 0.72, 0.48, 0.8]),
-]
+
+
+def surfaces():
+    """(tag, raises dust, skid clip, rolling clip, particle colour) for every track surface."""
+    with open(SURFACES) as f:
+        table = json.load(f)["surfaces"]
+    return [(tag, s["dust"], s["skidSound"], s["rollSound"], s["colour"]) for tag, s in table.items()]
+
+
+def colour_materials(spec):
+    glass, head, rear, chrome = [0.10, 0.14, 0.20], [1.0, 0.97, 0.85], [0.9, 0.08, 0.05], [0.75, 0.76, 0.78]
+    return [material(spec["paint"]), material(spec["trim"]), material(glass), material(head, "Unlit"),
+            material(rear, "Unlit"), material(chrome), material(spec["accent"])]
+
+
+def geometry(spec):
+    """Mesh paths and the body's box (centre, size) round the modelled body above the frame."""
+    body = body_model(spec)
+    lo, hi = body.bounds()
+    bottom = 0.25 + spec.get("ride", 0.0) * 0.5
+    centre = [0, round((bottom + hi[1]) / 2, 3), round((lo[2] + hi[2]) / 2, 3)]
+    size = [round(hi[0] - lo[0], 3), round(hi[1] - bottom, 3), round(hi[2] - lo[2], 3)]
+    return body, centre, size, hi[1]
+
+
+def write_meshes(spec):
+    os.makedirs(MESHES, exist_ok=True)
+    body_model(spec).write(os.path.join(MESHES, spec["name"] + ".mesh"))
+    wheel_model(spec["wheelRadius"], spec["wheelWidth"], lugs=spec.get("lugs", False)).write(
+        os.path.join(MESHES, spec["name"] + "_wheel.mesh"))
 
 
 def material(rgb, shader="Standard"):
@@ -79,39 +90,27 @@ def light(oid, name, pos, rgb):
 
 
 def truck(spec):
-    c = dict(BASE)
-    c.update(spec.get("chassis", {}))
+    c = spec
     name = spec["name"]
-    hub, half_len, half_w = c["hubY"], c["length"] / 2, c["width"] / 2
+    hub, half_len, half_w = 0.0, c["length"] / 2, c["width"] / 2
     r = c["wheelRadius"]
-
-    cab_top = hub + 0.9 + 1.9
-    glass, head, rear = [0.10, 0.14, 0.20], [1.0, 0.97, 0.85], [0.9, 0.08, 0.05]
+    _, box_centre, box_size, top = geometry(spec)
+    cab_top = top - 0.3
     children = [
         {"name": "Body", "position": [0, hub, 0],
-         "components": [{"type": "MeshRenderer",
-                         "mesh": "mesh:truck?length=%.2f&width=%.2f" % (c["length"], c["width"]),
-                         "materials": [material(spec["colour"]), material(spec["trim"]), material(glass),
-                                       material(head, "Unlit"), material(rear, "Unlit")]}]},
-        {"name": "CabRoof", "position": [0, cab_top + 0.06, half_len - 0.95],
-         "components": [renderer("mesh:box?x=%.2f&y=0.12&z=1.5" % (c["width"] * 0.9), spec["cab"])]},
-        {"name": "LightBar", "position": [0, cab_top + 0.18, half_len - 0.55],
-         "components": [renderer("mesh:box?x=%.2f&y=0.12&z=0.25" % (c["width"] * 0.7), [1.0, 0.95, 0.7], "Unlit")]},
-        {"name": "Stripe", "position": [0, hub + 1.75, -0.9],
-         "components": [renderer("mesh:box?x=%.2f&y=0.25&z=%.2f" % (c["width"] + 0.02, c["length"] - 2.3), spec["cab"])]},
-        {"name": "StackL", "position": [-half_w + 0.15, hub + 2.3, half_len - 2.0], "rotation": [0, 0, 90],
-         "components": [renderer("mesh:cylinder?radius=0.09&length=1.6", [0.78, 0.78, 0.8])]},
-        {"name": "StackR", "position": [half_w - 0.15, hub + 2.3, half_len - 2.0], "rotation": [0, 0, 90],
-         "components": [renderer("mesh:cylinder?radius=0.09&length=1.6", [0.78, 0.78, 0.8])]},
-        {"id": "steer", "name": "SteeringWheel", "position": [-0.5, hub + 1.55, half_len - 0.7], "rotation": [-30, 0, 0],
+         "components": [{"type": "MeshRenderer", "mesh": "meshes/trucks/%s.mesh" % name,
+                         "materials": colour_materials(spec)}]},
+        {"id": "steer", "name": "SteeringWheel", "position": [-0.5, hub + 1.2 + spec.get("ride", 0), half_len - 1.9],
+         "rotation": [-30, 0, 0],
          "children": [{"name": "Rim", "rotation": [0, 90, 0],
                        "components": [renderer("mesh:cylinder?radius=0.2&length=0.04", [0.1, 0.1, 0.1])]}]},
     ]
+    axles = c["axles"]
     for tag, field, side, axle in WHEELS:
         children.append({"id": tag + "_mesh", "name": tag + "_Wheel",
-                         "position": [side * c["track"] / 2, hub, c["axles"][axle]],
-                         "components": [renderer("mesh:wheel?radius=%.2f&width=%.2f" % (r, c["wheelWidth"]),
-                                                 [0.08, 0.08, 0.08])]})
+                         "position": [side * c["track"] / 2, hub, axles[axle]],
+                         "components": [{"type": "MeshRenderer", "mesh": "meshes/trucks/%s_wheel.mesh" % name,
+                                         "materials": [material([0.08, 0.08, 0.08]), material([0.72, 0.72, 0.74])]}]})
     children += [
         sound("idle", "IdleEngine", "sounds/vehicle/engine_idle.wav", True, 0.4, True),
         sound("low", "LowEngine", "sounds/vehicle/engine_low.wav", True, 0.0, True),
@@ -152,13 +151,16 @@ def truck(spec):
     wheels = {field: {"ref": tag + "_mesh"} for tag, field, _, _ in WHEELS}
     wheels["frontWheelDrive"] = True
     wheels["backWheelDrive"] = True
+    # The centre of mass sits low, just above the tyres' contact patches and between the
+    # axles: the trucks lean but do not roll over in a bend.
     setting = {
         "carSteer": {"ref": "steer"},
         "hitGround": [{"tag": t, "grounded": g, "brakeSound": b, "groundSound": s, "brakeColor": col}
-                      for t, g, b, s, col in SURFACES],
+                      for t, g, b, s, col in surfaces()],
         "cameraSwitchView": [{"ref": "view1"}, {"ref": "view2"}],
-        "shiftCentre": [0, -0.8, 0],
+        "shiftCentre": [0, round(-0.8 * r, 3), round((axles[0] + axles[2]) / 2 - 0.1, 3)],
     }
+    setting.update(BASE_SETTING)
     setting.update(spec["setting"])
     control = {
         "type": "VehicleControl", "activeControl": True,
@@ -173,17 +175,15 @@ def truck(spec):
         "BoosterLinesEffect": {"ref": "lines"},
         "BoosterCollectEffect": {"ref": "collect"},
     }
-    body_bottom, body_h = hub + 0.45, 2.4
     root = {
         "id": "root", "name": name, "tag": "Player",
         "components": [
-            {"type": "Rigidbody", "mass": c["mass"], "drag": c["drag"], "angularDrag": c["angularDrag"]},
-            {"type": "BoxCollider", "center": [0, body_bottom + body_h / 2, 0],
-             "size": [c["width"], body_h, c["length"]]},
+            {"type": "Rigidbody", "mass": c["mass"], "drag": 0.05, "angularDrag": 0.5},
+            {"type": "BoxCollider", "center": box_centre, "size": box_size},
             control,
             {"type": "VehicleDamage", "crashSound": {"ref": "crash"},
              "contactSparkeList": [{"ref": "spark1"}, {"ref": "spark2"}]},
-            {"type": "Statistics", "racerDetails": {"vehicleName": spec["vehicleName"]}},
+            {"type": "Statistics", "racerDetails": {"vehicleName": name}},
             {"type": "ProgressTracker"},
             {"type": "PlayerControl", "inputType": "Desktop"},
         ],
@@ -202,7 +202,8 @@ def wheel_particle():
 
 def main():
     os.makedirs(os.path.join(OUT, "Effects"), exist_ok=True)
-    for spec in TRUCKS:
+    for spec in DESIGNS:
+        write_meshes(spec)
         with open(os.path.join(OUT, spec["name"] + ".template.json"), "w") as f:
             json.dump(truck(spec), f, indent=1)
             f.write("\n")

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/render/gl_shaders.h"
-#include "engine/render/mesh_builder.h"
 #include "engine/render/window.h"
 #include "platform/log.h"
+#include "platform/mesh_builder.h"
 
 namespace eng::render {
 

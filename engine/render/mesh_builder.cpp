@@ -1,9 +1,11 @@
-#include "engine/render/mesh_builder.h"
+#include "platform/mesh_builder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
+
+#include "engine/render/render_types.h"
 
 namespace eng::render::mesh {
 

@@ -1,4 +1,4 @@
-#include "engine/render/mesh_data.h"
+#include "platform/mesh_data.h"
 
 #include <algorithm>
 

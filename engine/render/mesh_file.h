@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/mesh_data.h"
+#include "platform/mesh_data.h"
 
 namespace eng::render {
 

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
-#include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_file.h"
 #include "engine/render/texture_data.h"
 #include "platform/log.h"
+#include "platform/mesh_builder.h"
 #include "platform/render.h"
 
 namespace eng {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/math.h"
+#include "platform/mesh_data.h"  // Color32, Bounds
 
 namespace eng::render {
 
@@ -46,22 +47,5 @@ struct Rect {
 
 /// Rectangle intersection; an empty result has zero width or height.
 Rect intersect(const Rect& a, const Rect& b);
-
-/// RGBA8 colour packed as bytes r, g, b, a in memory order.
-struct Color32 {
-    uint8_t r = 255, g = 255, b = 255, a = 255;
-    constexpr bool operator==(const Color32&) const = default;
-};
-/// 0..1 floats to bytes, clamped and rounded.
-Color32 toColor32(Color c);
-Color toColor(Color32 c);
-
-/// Axis-aligned box in some space (mesh or world).
-struct Bounds {
-    Vec3 min{0, 0, 0};
-    Vec3 max{0, 0, 0};
-    Vec3 center() const { return (min + max) * 0.5f; }
-    Vec3 extents() const { return (max - min) * 0.5f; }
-};
 
 }  // namespace eng::render

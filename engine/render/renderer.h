@@ -17,9 +17,9 @@
 
 #include "engine/render/canvas_renderer.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_data.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/texture_data.h"
+#include "platform/mesh_data.h"
 
 namespace eng::render {
 

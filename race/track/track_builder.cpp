@@ -1,9 +1,9 @@
 #include "race/track/track_builder.h"
 
 #include "platform/log.h"
+#include "platform/mesh_builder.h"
 #include "platform/physics.h"
 #include "platform/render.h"
-#include "engine/render/mesh_builder.h"
 #include "race/track/track_look.h"
 
 namespace race {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/core/json_value.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 
@@ -57,15 +56,15 @@ bool readFloats(const eng::Value& doc, const char* key, size_t count, std::vecto
 }  // namespace
 
 std::optional<TrackData> loadTrackData(const std::string& path) {
-    std::string file = !path.empty() && path[0] == '/' ? path : eng::Resources::resolve(path);
-    if (file.empty()) {
-        eng::log::error("track file \"", path, "\" is not a content path");
+    std::string err;
+    auto doc = eng::Resources::loadData(path, err);
+    if (!doc) {
+        eng::log::error("track file \"", path, "\": cannot read the track: ", err);
         return std::nullopt;
     }
-    std::string err;
-    auto doc = eng::readJsonFile(file, err);
-    if (!doc || !doc->isObject()) {
-        eng::log::error(file, ": cannot read the track: ", doc ? "not an object" : err);
+    const std::string file = eng::Resources::resolve(path);
+    if (!doc->isObject()) {
+        eng::log::error(file, ": cannot read the track: not an object");
         return std::nullopt;
     }
     TrackData t;

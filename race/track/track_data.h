@@ -38,7 +38,7 @@ struct TrackData {
     int nearest(eng::Vec3 p, float* lateral = nullptr) const;
 };
 
-/// Reads a track file. `path` is relative to the content folder unless absolute. Bad data
+/// Reads a track file by its path under the content folder ("tracks/Track01.track.json"). Bad data
 /// is logged naming the file and field; the result is then empty.
 std::optional<TrackData> loadTrackData(const std::string& path);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/mesh_builder.h"
+#include "platform/mesh_builder.h"
 
 namespace race {
 

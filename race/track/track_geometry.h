@@ -3,7 +3,7 @@
 // the verges, the run-off, the barriers on both sides (closed, no gaps) and the ground. Each
 // surface is its own mesh so that its collider can carry the surface's tag.
 
-#include "engine/render/mesh_data.h"
+#include "platform/mesh_data.h"
 #include "race/track/track_data.h"
 
 namespace race {

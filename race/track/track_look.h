@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/mesh_data.h"
+#include "platform/mesh_data.h"
 #include "platform/render.h"
 
 namespace race {

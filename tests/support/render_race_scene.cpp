@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/render/mesh_builder.h"
+#include "platform/mesh_builder.h"
 
 namespace eng::render::testing {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/mesh_builder.h"
 #include "platform/log.h"
+#include "platform/mesh_builder.h"
 #include "tests/support/render_fixture.h"
 
 namespace eng::render {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_file.h"
 #include "platform/log.h"
+#include "platform/mesh_builder.h"
 #include "platform/render.h"
 #include "platform/resources.h"
 #include "tests/support/engine_fixture.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/headless_backend.h"
-#include "engine/render/mesh_builder.h"
 #include "engine/render/render_backend.h"
+#include "platform/mesh_builder.h"
 
 namespace eng::render {
 namespace {

@@ -2,13 +2,13 @@
 // panel holding a label, a half-filled bar and a button on top. Known pixels are checked.
 #include <gtest/gtest.h>
 
-#include "engine/render/mesh_builder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/sprites.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_renderer.h"
+#include "platform/mesh_builder.h"
 #include "tests/support/render_fixture.h"
 
 namespace eng::ui {

@@ -1,13 +1,33 @@
 #pragma once
-// CPU-side meshes: vertex streams, triangle indices and sub-meshes (one material slot each).
-// Winding: a triangle's front face shows its vertices clockwise (left-handed world).
+// CPU-side meshes: vertex streams, triangle indices and sub-meshes (one material slot each),
+// as the game builds them in code (mesh_builder.h) and hands them to a renderer's eng::Mesh or
+// a mesh collider. Winding: a triangle's front face shows its vertices clockwise (left-handed
+// world).
 
 #include <cstdint>
 #include <vector>
 
-#include "engine/render/render_types.h"
+#include "platform/math.h"
 
 namespace eng::render {
+
+/// RGBA8 colour packed as bytes r, g, b, a in memory order.
+struct Color32 {
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    constexpr bool operator==(const Color32&) const = default;
+};
+/// 0..1 floats to bytes, clamped and rounded.
+Color32 toColor32(Color c);
+Color toColor(Color32 c);
+
+/// Axis-aligned box in some space (mesh or world).
+struct Bounds {
+    Vec3 min{0, 0, 0};
+    Vec3 max{0, 0, 0};
+    Vec3 center() const { return (min + max) * 0.5f; }
+    Vec3 extents() const { return (max - min) * 0.5f; }
+};
+
 
 /// A range of `indices` drawn with one material slot.
 struct SubMesh {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/render/mesh_data.h"
+#include "platform/mesh_data.h"
 
 namespace eng::render::mesh {
 

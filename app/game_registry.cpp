@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/register_audio.h"
+#include "engine/ads/ads_setup.h"
 #include "engine/app/demo_components.h"
 #include "platform/ui.h"
 #include "engine/app/app_hooks.h"
@@ -86,6 +87,7 @@ void registerGame(const eng::AppConfig&) {
     race::registerTrackComponents();
     FrameProfile::claimTypes("race");
     registerMonetisationComponents();
+    eng::ads::addAdsAppHook();
     registerFrontendComponents();
     FrameProfile::claimTypes("other");
     addSaveWriterHook();

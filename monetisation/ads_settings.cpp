@@ -1,7 +1,6 @@
 #include "monetisation/ads_settings.h"
 
-#include "engine/ads/ads_setup.h"
-#include "engine/core/json_value.h"
+#include "platform/ads.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/url.h"
@@ -24,12 +23,13 @@ void readString(const eng::Value* section, const char* sectionName, const char* 
 
 AdsSettings AdsSettings::load() {
     AdsSettings s;
-    std::string file = eng::Resources::resolve(eng::ads::kSettingsFile), err;
-    auto doc = eng::readJsonFile(file, err);
+    std::string err;
+    auto doc = eng::Resources::loadData(eng::ads::kSettingsFile, err);
     if (!doc) {
-        eng::log::error("ads: ", file, ": ", err, "; the test advert units and default store addresses are used");
+        eng::log::error("ads: ", err, "; the test advert units and default store addresses are used");
         return s;
     }
+    const std::string file = eng::Resources::resolve(eng::ads::kSettingsFile);
     const eng::Value* units = doc->find("units");
     readString(units, "units", "interstitial", s.interstitialUnit, file);
     readString(units, "units", "rewarded", s.rewardedUnit, file);

@@ -1,4 +1,5 @@
 #pragma once
 
-/// The ad manager, the ads adapter and the launch cover, and the ads facility of the app.
+/// The ad manager, the ads adapter and the launch cover. (The app adds the ads facility
+/// itself.)
 void registerMonetisationComponents();

@@ -32,6 +32,10 @@
 
 namespace eng::ads {
 
+/// Content file of the advert settings (units, store links, offline network), read by the
+/// game's ads adapter and by the offline network.
+inline constexpr const char* kSettingsFile = "config/ads.json";
+
 enum class AdFormat { Interstitial, Rewarded, Banner, AppOpen, RewardedInterstitial };
 /// "Interstitial", "Rewarded", "Banner", "AppOpen", "RewardedInterstitial".
 std::string_view formatName(AdFormat format);

@@ -8,9 +8,6 @@
 
 namespace eng::ads {
 
-/// Content file of the advert settings (units, store links, offline network).
-inline constexpr const char* kSettingsFile = "config/ads.json";
-
 /// The house advert components (idempotent).
 void registerAdsComponents();
 /// Adds the "ads" app hook (idempotent).

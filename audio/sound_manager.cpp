@@ -3,7 +3,7 @@
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/store.h"
-#include "vehicles/vehicle_camera.h"
+#include "state/race_flags.h"
 
 namespace race {
 
@@ -140,7 +140,7 @@ void SoundManager::NewRandomTrack() {
 void SoundManager::onFrame() {
     eng::AudioSource* s = bgmAudio.get();
     if (!s) return;
-    if (VehicleCamera::raceCompleted) {
+    if (raceflags::raceCompleted) {
         // The track keeps running, silently, for good.
         s->setVolume(0);
         return;

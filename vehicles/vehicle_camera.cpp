@@ -15,7 +15,6 @@
 #include "vehicles/vehicle_control.h"
 
 eng::Ref<VehicleCamera> VehicleCamera::instance;
-bool VehicleCamera::raceCompleted = false;
 
 void CarUIClass::reflect(eng::FieldList<CarUIClass>& r) {
     r.field("tachometerNeedle", &CarUIClass::tachometerNeedle)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/scene.h"
+#include "state/race_flags.h"
 #include "vehicles/control_mode.h"
 
 namespace eng {
@@ -31,9 +32,10 @@ class VehicleCamera : public eng::Component {
 public:
     static void reflect(eng::FieldList<VehicleCamera>& r);
     static eng::Ref<VehicleCamera> instance;
-    /// Set when the player's race ends or fails; cleared when a race manager or a player truck
-    /// is created. While set both driving models stop.
-    static bool raceCompleted;
+    /// The race-completed flag (state/race_flags.h): set when the player's race ends or fails;
+    /// cleared when a race manager or a player truck is created. While set both driving
+    /// models stop.
+    static inline bool& raceCompleted = raceflags::raceCompleted;
 
     eng::Ref<eng::Transform> target;  // the player's truck; found by its tag when empty
     float smooth = 0.3f;              // s, smoothing time of the chase angles

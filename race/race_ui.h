@@ -202,6 +202,9 @@ public:
     // ---- rewarded video payments (from the ad manager) ----
     void nitrovideosuss();
     void video2xreward();
+    /// Tells the ad manager's reward dispatch where the doubled race reward and the nitro
+    /// video are paid: on the HUD of the running race, when there is one. Idempotent.
+    static void registerVideoRewards();
 
     /// "ST", "ND", "RD" for 1..3 and "TH" for 4..6; nothing for other positions (the label
     /// keeps its text).

@@ -2,6 +2,7 @@
 // reward after it, and their payments from the ad manager.
 #include "frontend/menu_manager.h"
 #include "monetisation/ad_manager.h"
+#include "monetisation/reward_handlers.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
 #include "race/race_manager.h"
@@ -60,4 +61,20 @@ void RaceUI::video2xreward() {
     setText(RewardTxt, std::to_string(2 * rewardValue));
     setShown(LoadingObj, true);
     eng::SceneManager::loadScene(menuScene);
+}
+
+void RaceUI::registerVideoRewards() {
+    RewardHandlers::addFinder(RewardNumber::DoubleRaceReward, []() -> RewardHandlers::Handler {
+        RaceUI* ui = RaceUI::instance.get();
+        if (!ui) return {};
+        return [hud = eng::Ref<RaceUI>(ui)] {
+            if (hud) hud->video2xreward();
+        };
+    });
+    RewardHandlers::setNitroFinder([] {
+        RaceUI* ui = RaceUI::instance.get();
+        if (!ui || !ui->getnitrovideo) return false;
+        ui->nitrovideosuss();
+        return true;
+    });
 }

@@ -10,4 +10,5 @@ void registerRaceHudComponents() {
     eng::registerComponent<HelpPageHandler>();
     eng::registerComponent<LvlCompletePageHandler>();
     eng::registerComponent<LevelFailPageHandler>();
+    RaceUI::registerVideoRewards();
 }

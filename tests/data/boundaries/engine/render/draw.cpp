@@ -1,0 +1,2 @@
+#include "platform/render.h"
+  #  include "race/race_manager.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "vehicles/vehicle_camera.h"

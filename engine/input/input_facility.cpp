@@ -40,7 +40,9 @@ std::unique_ptr<InputBackend> makeBackend(const AppConfig& cfg, bool& ok) {
         Script s = loadScript(cfg.inputScript);
         log::info("Input: ", s.events.size(), " scripted events from ", cfg.inputScript,
                   s.errors ? " (bad lines skipped, see above)" : "");
-        return std::make_unique<ScriptedInputBackend>(std::move(s));
+        auto backend = std::make_unique<ScriptedInputBackend>(std::move(s));
+        backend->followWindow(!cfg.headless);
+        return backend;
     }
     if (cfg.headless) return nullptr;
     return std::make_unique<SdlInputBackend>(nullptr, true);

@@ -4,7 +4,9 @@
 //   --input <file>   the scripted input file (tests, benchmarks, replays), windowed or not
 //   windowed         SDL devices: keyboard, mouse, touch, controllers, accelerometer
 //   headless         nothing (every query reads neutral)
-// The screen is cfg.width x cfg.height until a window reports its size.
+// The screen is cfg.width x cfg.height until a window reports its size; with a window (the
+// devices, or --input without --headless) it follows the window's drawable, so a resize or a
+// fullscreen switch (F11, Alt+Enter) lays the UI out again in the next frame.
 //
 // SDL events: by default the device backend takes the input events off SDL's queue itself
 // and the hook's pump takes SDL's quit request (window closed) and ends the run. Once a window

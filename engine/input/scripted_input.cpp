@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <SDL.h>
+
 #include "platform/log.h"
 
 namespace eng::input {
@@ -260,6 +262,11 @@ void ScriptedInputBackend::openPad(InputSystem& sink) {
 }
 
 void ScriptedInputBackend::poll(InputSystem& sink, float dt) {
+    if (SDL_Window* win = followWindow_ ? SDL_GL_GetCurrentWindow() : nullptr) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(win, &w, &h);
+        if (w > 0 && h > 0) sink.setScreenSize({static_cast<float>(w), static_cast<float>(h)});
+    }
     auto due = std::move(deferred_);
     deferred_.clear();
     for (const auto& e : due) apply(sink, e);

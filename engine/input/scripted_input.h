@@ -60,6 +60,10 @@ class ScriptedInputBackend : public InputBackend {
 public:
     explicit ScriptedInputBackend(Script script) : script_(std::move(script)) {}
     void poll(InputSystem& sink, float dt) override;
+    /// With `on`, the screen size follows the drawable of the window whose GL context is
+    /// current, as the device backend's does (the app's --input in a window, which may be
+    /// resized or made fullscreen); off by default, so tests keep the size they set.
+    void followWindow(bool on) { followWindow_ = on; }
     /// Seconds of script time played so far.
     double time() const { return clock_; }
     bool finished() const { return next_ >= script_.events.size() && deferred_.empty(); }
@@ -71,6 +75,7 @@ private:
     size_t next_ = 0;
     double clock_ = 0;
     bool padOpen_ = false;
+    bool followWindow_ = false;
     std::vector<ScriptEvent> deferred_;  // releases of taps and clicks, due next frame
 };
 

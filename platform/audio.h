@@ -54,8 +54,9 @@ public:
     int frames() const { return frames_; }
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }
-    /// Interleaved samples.
-    const std::vector<int16_t>& samples() const { return samples_; }
+    /// Interleaved samples. A clip loaded while the silent device is in use keeps none and reads
+    /// its file again on the first call.
+    const std::vector<int16_t>& samples() const;
     /// Unique for the life of the process (the device caches its copy under it).
     uint64_t id() const { return id_; }
 
@@ -63,7 +64,7 @@ private:
     AudioClip(std::string name, std::vector<int16_t> samples, int channels, int frequency);
     std::string name_;
     std::string path_;
-    std::vector<int16_t> samples_;
+    mutable std::vector<int16_t> samples_;
     int channels_ = 1;
     int frequency_ = 44100;
     int frames_ = 0;

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/ogg_reader.h"
@@ -57,6 +58,34 @@ std::shared_ptr<AudioClip> AudioClip::create(std::string name, const std::vector
     return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), std::move(pcm), channels, frequency));
 }
 
+namespace {
+
+// Decodes `file` (content path `rel`); null with an error line naming the file.
+std::optional<audio::Pcm> decode(const std::string& rel, const std::string& file) {
+    audio::DecodeError err;
+    std::optional<audio::Pcm> pcm;
+    if (endsWith(rel, ".ogg")) {
+        if (!audio::readFileBytes(file)) {
+            log::error("audio clip ", file, ": file not found");
+            return std::nullopt;
+        }
+        pcm = audio::readOggFile(file, err);
+    } else {
+        auto bytes = audio::readFileBytes(file);
+        if (!bytes) {
+            log::error("audio clip ", file, ": file not found");
+            return std::nullopt;
+        }
+        std::string warning;
+        pcm = audio::readWav(*bytes, err, &warning);
+        if (pcm && !warning.empty()) log::warning("audio clip ", file, ": ", warning);
+    }
+    if (!pcm) log::error("audio clip ", file, ": ", err.field, ": ", err.message);
+    return pcm;
+}
+
+}  // namespace
+
 std::shared_ptr<AudioClip> AudioClip::load(const std::string& path) {
     std::string rel = path;
     if (!endsWith(rel, ".wav") && !endsWith(rel, ".ogg")) {
@@ -74,32 +103,29 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path) {
         log::error("audio clip \"", path, "\": not a safe content path (relative, '/', no \"..\")");
         return nullptr;
     }
-    audio::DecodeError err;
-    std::optional<audio::Pcm> pcm;
-    if (endsWith(rel, ".ogg")) {
-        if (!audio::readFileBytes(file)) {
-            log::error("audio clip ", file, ": file not found");
-            return nullptr;
-        }
-        pcm = audio::readOggFile(file, err);
-    } else {
-        auto bytes = audio::readFileBytes(file);
-        if (!bytes) {
-            log::error("audio clip ", file, ": file not found");
-            return nullptr;
-        }
-        std::string warning;
-        pcm = audio::readWav(*bytes, err, &warning);
-        if (pcm && !warning.empty()) log::warning("audio clip ", file, ": ", warning);
-    }
-    if (!pcm) {
-        log::error("audio clip ", file, ": ", err.field, ": ", err.message);
-        return nullptr;
-    }
+    std::optional<audio::Pcm> pcm = decode(rel, file);
+    if (!pcm) return nullptr;
     int channels = pcm->channels, frequency = pcm->frequency;
     auto clip = std::shared_ptr<AudioClip>(new AudioClip(stem(rel), std::move(pcm->samples), channels, frequency));
     clip->path_ = rel;
+    // Decoded all the same, so that a bad file fails here; the silent device never reads the
+    // samples (the music alone is megabytes).
+    if (!audio::AudioSystem::get().device().readsSamples()) std::vector<int16_t>().swap(clip->samples_);
     return clip;
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+    if (!samples_.empty() || path_.empty() || frames_ == 0) return samples_;
+    const std::string file = Resources::resolve(path_);
+    std::optional<audio::Pcm> pcm = decode(path_, file);
+    const size_t count = static_cast<size_t>(frames_) * static_cast<size_t>(channels_);
+    if (pcm && (pcm->channels != channels_ || pcm->frequency != frequency_ || pcm->samples.size() != count)) {
+        log::error("audio clip ", file, ": changed since it was loaded (", channels_, " channels at ", frequency_,
+                   " Hz, ", frames_, " frames); it plays as silence");
+        pcm.reset();
+    }
+    samples_ = pcm ? std::move(pcm->samples) : std::vector<int16_t>(count, 0);
+    return samples_;
 }
 
 }  // namespace eng

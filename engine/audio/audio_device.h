@@ -37,6 +37,8 @@ public:
     virtual ~AudioDevice() = default;
     /// "OpenAL", "OpenAL loopback", "null" (shown in the start-up log line).
     virtual std::string name() const = 0;
+    /// Whether it plays the clips' samples; while it does not, loaded clips drop theirs.
+    virtual bool readsSamples() const { return true; }
 
     /// A new voice, or kNoVoice when the backend has no more.
     virtual VoiceId createVoice() = 0;

@@ -22,6 +22,7 @@ public:
     };
 
     std::string name() const override { return "null"; }
+    bool readsSamples() const override { return false; }
     VoiceId createVoice() override;
     void releaseClip(VoiceId v) override;
     void setClip(VoiceId v, const AudioClip& clip) override;

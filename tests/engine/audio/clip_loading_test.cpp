@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/audio/wav_io.h"
 #include "platform/audio.h"
@@ -166,6 +168,35 @@ TEST_F(ClipFiles, MissingUnsafeAndBadFilesAreLoggedAndGiveNoClip) {
         EXPECT_FALSE(eng::AudioClip::load(c.path)) << c.path;
         EXPECT_TRUE(log.contains(c.says)) << c.path << ": " << log.text();
     }
+}
+
+// Under the silent device a loaded clip keeps no samples and reads its file again when asked;
+// a file changed since then plays as silence of the loaded length, with an error line.
+TEST(SilentDeviceClips, SamplesAreReadAgainWhenAskedAndAChangedFileGivesSilence) {
+    const std::string saved = eng::Resources::contentRoot();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "clip_reload_test";
+    std::filesystem::create_directories(dir);
+    eng::Resources::setContentRoot(dir.string());
+    auto write = [&](std::vector<int16_t> samples) {
+        eng::audio::Pcm pcm;
+        pcm.channels = 1;
+        pcm.frequency = 8000;
+        pcm.samples = std::move(samples);
+        const auto bytes = eng::audio::encodeWav(pcm);
+        std::ofstream(dir / "blip.wav", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                static_cast<std::streamsize>(bytes.size()));
+    };
+    write({100, -200, 300});
+    auto first = eng::AudioClip::load("blip.wav");
+    auto second = eng::AudioClip::load("blip.wav");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->samples(), (std::vector<int16_t>{100, -200, 300}));
+    write({1, 2, 3, 4});
+    eng::log::Capture log;
+    EXPECT_EQ(second->samples(), (std::vector<int16_t>{0, 0, 0}));
+    EXPECT_TRUE(log.contains("changed since it was loaded")) << log.text();
+    eng::Resources::setContentRoot(saved);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(MadeClips, SamplesAreClampedAndBadShapesRefused) {

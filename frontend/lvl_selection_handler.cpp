@@ -32,6 +32,7 @@ void LvlSelectionHandler::reflect(eng::FieldList<LvlSelectionHandler>& r) {
         .method("videocoinreward", &LvlSelectionHandler::videocoinreward)
         .method("watchlevelvideo", &LvlSelectionHandler::watchlevelvideo)
         .method("watchtounlock", &LvlSelectionHandler::watchtounlock)
+        .method("focusCentredTile", &LvlSelectionHandler::focusCentredTile)
         .method("Close", &LvlSelectionHandler::Close);
 }
 
@@ -65,6 +66,20 @@ void LvlSelectionHandler::Open() {
         paneltween::slideX(*tile, 0, 0.3f, 0.2f);
         if (LevelData* d = tile->getComponent<LevelData>()) d->showDownAnim();
     }
+    cancelInvoke("focusCentredTile");
+    invoke("focusCentredTile", 0.55f);
+}
+
+void LvlSelectionHandler::focusCentredTile() {
+    if (!eng::EventSystem::focusVisible() || SelectedLvlIndex >= static_cast<int>(AllLevels.size())) return;
+    eng::GameObject* tile = AllLevels[static_cast<size_t>(SelectedLvlIndex)].get();
+    LevelData* d = tile ? tile->getComponent<LevelData>() : nullptr;
+    if (!d) return;
+    for (const eng::Ref<eng::GameObject>& b : {d->slectBtn, d->LockObj})
+        if (b && b->activeInHierarchy()) {
+            eng::EventSystem::setFocus(b.get(), true);
+            return;
+        }
 }
 
 // Content sits at the page of four of the centred tile, so the tile centred by an arrow is on

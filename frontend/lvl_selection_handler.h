@@ -48,6 +48,9 @@ public:
     void Close();
     /// Refills every tile and the locked level's buttons (after a purchase or an unlock).
     void refresh();
+    /// Once the centred tile has slid in: a keyboard or controller player's focus goes to its
+    /// race (or lock) button, which could not take the focus while the tile was off screen.
+    void focusCentredTile();
 
 private:
     void slide(int away, float awayX);

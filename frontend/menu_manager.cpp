@@ -214,10 +214,13 @@ void MenuManager::LoadValues() {
         masterVolume->setValueWithoutNotify(v);
     }
     if (std::optional<int> g = storedvalue::readInt(savekeys::kGraphicLevel)) {
-        if (*g < 0 || *g >= eng::Quality::levelCount())
+        if (*g < 0 || *g >= eng::Quality::levelCount()) {
             eng::log::warning("MenuManager: saved \"GraphicLevel\" ", *g, " is not a quality level (0..",
-                              eng::Quality::levelCount() - 1, "); the nearest is used");
-        SetGraphicsQuality(std::clamp(*g, 0, eng::Quality::levelCount() - 1));
+                              eng::Quality::levelCount() - 1, "); the nearest is used (the saved value is kept)");
+            eng::Quality::set(std::clamp(*g, 0, eng::Quality::levelCount() - 1), applyExpensiveGraphicChanges);
+        } else {
+            SetGraphicsQuality(*g);
+        }
     }
     if (playerName && eng::Store::hasKey(savekeys::kPlayerName))
         playerName->setText(eng::Store::getString(savekeys::kPlayerName));
@@ -311,12 +314,11 @@ int MenuManager::unlockedLevelCount() const {
     const int levels = std::max(1, std::min(TotalLvls, static_cast<int>(menuTracks.size())));
     std::optional<int> v = storedvalue::readInt(*key);
     if (!v) return 1;
-    if (*v < 1 || *v > levels) {
+    if ((*v < 1 || *v > levels) && warnedKeys_.insert(std::string(*key)).second) {
         eng::log::warning("MenuManager: saved \"", *key, "\" = ", *v, " is outside 1..", levels, "; ",
                           std::clamp(*v, 1, levels), " levels are shown open (the saved value is kept)");
-        return std::clamp(*v, 1, levels);
     }
-    return *v;
+    return std::clamp(*v, 1, levels);
 }
 
 bool MenuManager::levelBought(int index) const {

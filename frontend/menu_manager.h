@@ -15,6 +15,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,7 @@ private:
     void readStoredSelection();
     void refreshLevelTiles();
     bool backOverPopup();
+    mutable std::set<std::string> warnedKeys_;  // saved values already reported out of range
     bool settingControls_ = false;  // inside a settings handler: no re-entry
     bool loadStarted_ = false;
     /// Levels bought with currency, by level index (kept across the menu's counts).

@@ -110,7 +110,7 @@ def icon(name, glyph, anchors="center", pos=(0, 0), size=48, color=WHITE, oid=No
 
 
 def button(name, caption, calls, anchors="center", pos=(0, 0), size=(280, 96), color=GREEN, glyph=None, oid=None,
-           pivot=None, tsize=32, active=True, extra_children=()):
+           pivot=None, tsize=32, active=True, extra_children=(), first=False):
     """A rounded button with an icon at its left and a bold caption (the race HUD's buttons)."""
     children = []
     if glyph:
@@ -119,8 +119,11 @@ def button(name, caption, calls, anchors="center", pos=(0, 0), size=(280, 96), c
         children.append(obj("Caption", [rect("stretch", (24 if glyph else 0, 0), (-60 if glyph else -16, 0)),
                                         text(caption, tsize)], oid=(oid + "Caption") if oid else None))
     children.extend(extra_children)
-    return obj(name, [rect(anchors, pos, size, pivot), image("ui:rounded-panel", color, raycast=True),
-                      {"type": "Button", "onClick": calls}], children, oid=oid, active=active)
+    b = {"type": "Button", "onClick": calls}
+    if first:
+        b["firstSelected"] = True  # where the keyboard and controller focus starts on its page
+    return obj(name, [rect(anchors, pos, size, pivot), image("ui:rounded-panel", color, raycast=True), b], children,
+               oid=oid, active=active)
 
 
 def round_button(name, glyph, calls, anchors="center", pos=(0, 0), size=96, color=SLATE, oid=None, pivot=None,
@@ -203,7 +206,8 @@ def game_mode_page():
             ], oid=lock_id))
         cards.append(obj("Mode" + name.title().replace(" ", ""), [
             rect("center", (x, -30), (350, 420)), image("ui:rounded-panel", CARD, raycast=True),
-            {"type": "Button", "onClick": [call("menu", "GameModeClick", arg)]}], children, oid="mode%d" % k))
+            dict({"type": "Button", "onClick": [call("menu", "GameModeClick", arg)]}, **({"firstSelected": True} if arg == 0 else {}))],
+            children, oid="mode%d" % k))
     popup = page("UnlockPopup", "unlockPop", [{"type": "GameModeUnlockPop", "PopUp": {"ref": "popCard"},
                                                 "CloseBtn": {"ref": "popClose"},
                                                 "EliminationModePop": {"ref": "popEl"},
@@ -222,7 +226,7 @@ def game_mode_page():
                 label("Desc", "Stay out of last place when the lap ends.", "top", (0, -56), (700, 40), 28, GREY,
                       bold=False, pivot=(0.5, 1))], oid="popEl"),
             button("CloseBtn", "GREAT!", [call("unlockPop", "Close")], "bottom", (0, 28), (280, 96), GREEN, "check",
-                   oid="popClose", pivot=(0.5, 0)),
+                   oid="popClose", pivot=(0.5, 0), first=True),
         ], oid="popCard"),
     ])
     panel = page("GameModePanel", "modes", [{
@@ -260,9 +264,9 @@ def truck_page(trucks):
     col = (-24, 24)
     actions = [
         button("SelectBtn", "SELECT", [call("menu", "ChooseVehicle")], "bottom-right", col, (320, 96), GREEN, "check",
-               oid="vsSelect", pivot=(1, 0)),
+               oid="vsSelect", pivot=(1, 0), first=True),
         button("BuyBtn", "BUY", [call("menu", "Buy")], "bottom-right", col, (320, 96), ORANGE, "shopping-cart",
-               oid="vsBuy", pivot=(1, 0)),
+               oid="vsBuy", pivot=(1, 0), first=True),
         button("CustomizeBtn", "CUSTOMIZE", [call("menu", "Customize")], "bottom-right", (-24, 136), (320, 96), BLUE,
                "paint-brush", oid="vsCustomize", pivot=(1, 0)),
         button("VideoTruckBtn", "WATCH TO OWN", [call("vehicles", "WatchVideotruckClick")], "bottom-right", (-24, 136),
@@ -323,7 +327,7 @@ def level_tile(i, level):
         icon("Coin", "money", "top-left", (28, -272), 40, GOLD, pivot=(0, 1)),
         label("Reward", "", "top-left", (78, -268), (220, 48), 36, GOLD, "MiddleLeft", oid="lvReward%d" % n, pivot=(0, 1)),
         button("RaceBtn", "RACE", [call("menu", "SelectLevel", n)], "bottom-right", (-24, 24), (280, 96), GREEN,
-               "flag-checkered", oid="lvRace%d" % n, pivot=(1, 0)),
+               "flag-checkered", oid="lvRace%d" % n, pivot=(1, 0), first=True),
         button("LockBtn", "LOCKED", [call("menu", "LockedLevelSelect")], "bottom-right", (-24, 24), (280, 96), SLATE,
                "lock", oid="lvLock%d" % n, pivot=(1, 0)),
         obj("Unavailable", [rect("bottom-right", (-24, 24), (280, 96), (1, 0)), image("ui:rounded-panel", [0.3, 0.1, 0.1, 0.9])],
@@ -415,12 +419,12 @@ def customize_page(colours, rims):
         button("BuyBtn", "BUY", [call("menu", "Buy")], "bottom-right", (-24, 24), (280, 96), ORANGE, "shopping-cart",
                oid="cuBuy", pivot=(1, 0), active=False),
         button("ApplyBtn", "APPLY", [call("menu", "ApplyCustomizationChanges")], "bottom-right", (-24, 24), (280, 96),
-               GREEN, "check", oid="cuApply", pivot=(1, 0), active=False),
+               GREEN, "check", oid="cuApply", pivot=(1, 0), active=False, first=True),
     ])
 
 
 def toggle(name, caption, oid, calls, pos, width=170):
-    return obj(name, [rect("left", pos, (width, 96), (0, 0.5)), image("ui:rounded-panel", SLATE, raycast=True),
+    return obj(name, [rect("center", pos, (width, 96), (0, 0.5)), image("ui:rounded-panel", SLATE, raycast=True),
                       {"type": "Toggle", "isOn": False, "graphic": {"ref": oid + "On"}, "onValueChanged": calls}], [
         obj("On", [rect("stretch", (0, 0), (0, 0)), image("ui:rounded-panel", GREEN)], oid=oid + "On"),
         label("Caption", caption, "stretch", (0, 0), (0, 0), 28),
@@ -470,7 +474,8 @@ def settings_page():
         card("Card", (1180, 540), (0, 0), [
             label("Title", "SETTINGS", "top", (0, -24), (600, 60), 44, WHITE, pivot=(0.5, 1)),
             *left, *right,
-            button("Done", "DONE", [call("menu", "Settings")], "bottom", (0, 28), (280, 96), GREEN, "check", pivot=(0.5, 0)),
+            button("Done", "DONE", [call("menu", "Settings")], "bottom", (0, 28), (280, 96), GREEN, "check", pivot=(0.5, 0),
+                   first=True),
         ]),
     ])
 
@@ -483,7 +488,7 @@ def main_page():
         card("Card", (600, 600), (0, 0), [
             label("Title", "MENU", "top", (0, -28), (400, 60), 48, WHITE, pivot=(0.5, 1)),
             *[button(name.title().replace(" ", ""), name, [call("menu", method)], "top", (0, -116 - k * 114), (400, 96),
-                     colour, glyph, pivot=(0.5, 1)) for k, (name, method, colour, glyph) in enumerate(items)],
+                     colour, glyph, pivot=(0.5, 1), first=k == 0) for k, (name, method, colour, glyph) in enumerate(items)],
         ]),
     ])
 
@@ -508,7 +513,8 @@ def prompt_page():
         card("Card", (760, 420), (0, 0), [
             label("Title", "", "top", (0, -28), (700, 60), 40, WHITE, oid="promptTitle", pivot=(0.5, 1)),
             label("Text", "", "center", (0, 24), (680, 120), 28, GREY, bold=False, wrap=True, oid="promptText"),
-            button("Accept", "OK", [], "bottom", (150, 28), (260, 96), GREEN, "check", oid="promptAccept", pivot=(0.5, 0)),
+            button("Accept", "OK", [], "bottom", (150, 28), (260, 96), GREEN, "check", oid="promptAccept", pivot=(0.5, 0),
+                   first=True),
             button("Cancel", "CANCEL", [], "bottom", (-150, 28), (260, 96), SLATE, "times", oid="promptCancel",
                    pivot=(0.5, 0)),
         ]),

@@ -174,8 +174,8 @@ TEST_P(CarMenuStoredValues, AreIgnoredOrKeptInRangeWithALogLineAndLeftAsSaved) {
 INSTANTIATE_TEST_SUITE_P(
     Saved, CarMenuStoredValues,
     ::testing::Values(
-        StoredCase{"SelectedVehicle past the catalogue", "SelectedVehicle", [] { eng::Store::setInt("SelectedVehicle", 7); },
-                   "saved \"SelectedVehicle\" 7 is not a truck"},
+        StoredCase{"SelectedVehicle past the catalogue", "SelectedVehicle", [] { eng::Store::setInt("SelectedVehicle", 15); },
+                   "saved \"SelectedVehicle\" 15 is not a truck"},
         StoredCase{"SelectedVehicle negative", "SelectedVehicle", [] { eng::Store::setInt("SelectedVehicle", -1); },
                    "saved \"SelectedVehicle\" -1 is not a truck"},
         StoredCase{"SelectedVehicle of the wrong type", "SelectedVehicle", [] { eng::Store::setString("SelectedVehicle", "Titan"); },
@@ -202,13 +202,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(CarMenuBadData, OwnedFlagsBeyondTheCatalogueAreIgnored) {
-    eng::Store::setInt("CarsUnlcoked_9", 1);
+    eng::Store::setInt("CarsUnlcoked_12", 1);  // past TotalCars
     eng::Store::setInt("CarsUnlcoked_3", 1);
     ASSERT_TRUE(openMenu());
     tap("ModeCircuit");
     settle();
     EXPECT_EQ(menu().vehicleIndex, 2) << "the newest owned truck the catalogue has";
-    EXPECT_EQ(eng::Store::getInt("CarsUnlcoked_9", 0), 1) << "kept as saved";
+    EXPECT_EQ(eng::Store::getInt("CarsUnlcoked_12", 0), 1) << "kept as saved";
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
-// The game's generated sounds: each one is there, audible, unclipped, and loops that must join
-// seamlessly do; crashes are short noisy hits.
+// The game's generated sounds: every clip the shipped scenes and templates name is there, each
+// is audible and unclipped, loops that must join seamlessly do; crashes are short noisy hits.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 
 #include "engine/audio/wav_io.h"
@@ -49,19 +52,34 @@ float rmsOf(const std::vector<float>& s, size_t from, size_t to) {
     return to > from ? static_cast<float>(std::sqrt(sum / static_cast<double>(to - from))) : 0.0f;
 }
 
-TEST(GeneratedSounds, IndexNamesEverySoundTheGameUses) {
+/// Every "sounds/..." clip named by the shipped scenes and templates, with the first file
+/// naming it.
+std::map<std::string, std::string> clipsNamedByContent() {
+    namespace fs = std::filesystem;
+    const std::string root = TRUCKRACE_CONTENT_DIR;
+    const std::regex clip(R"re("sounds/([^"]+\.(wav|ogg))")re");
+    std::map<std::string, std::string> out;
+    for (const auto& f : fs::recursive_directory_iterator(root)) {
+        const std::string name = f.path().filename().string();
+        if (!f.is_regular_file() || !(name.ends_with(".scene.json") || name.ends_with(".template.json"))) continue;
+        std::ifstream in(f.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string s = text.str();
+        for (auto m = std::sregex_iterator(s.begin(), s.end(), clip); m != std::sregex_iterator(); ++m)
+            out.emplace((*m)[1].str(), fs::relative(f.path(), root).string());
+    }
+    return out;
+}
+
+TEST(GeneratedSounds, IndexNamesEverySoundTheShippedContentNames) {
     auto index = readIndex();
     auto has = [&](const std::string& p) {
         return std::any_of(index.begin(), index.end(), [&](const Entry& e) { return e.path == p; });
     };
-    for (const char* p : {"race/countdown.wav", "race/start.wav", "race/checkpoint.wav", "race/speed_trap.wav",
-                          "race/win.wav", "race/booster_collect.wav", "ui/button.wav", "ui/win_page.wav",
-                          "ui/fail_page.wav", "vehicle/engine_idle.wav", "vehicle/engine_low.wav",
-                          "vehicle/engine_high.wav", "vehicle/engine_ai.wav", "vehicle/nitro.wav",
-                          "vehicle/gear_switch.wav", "vehicle/crash_1.wav", "vehicle/crash_heavy.wav",
-                          "surface/skid_asphalt.wav", "surface/skid_dirt.wav", "surface/roll_dirt.wav",
-                          "music/menu.wav", "music/race_1.wav", "music/race_2.wav", "music/race_3.wav"})
-        EXPECT_TRUE(has(p)) << p;
+    const auto named = clipsNamedByContent();
+    ASSERT_GE(named.size(), 10u) << "the scenes and templates name hardly any sound; is the content folder right?";
+    for (const auto& [clip, file] : named) EXPECT_TRUE(has(clip)) << file << " names sounds/" << clip << ", which the index lacks";
 }
 
 TEST(GeneratedSounds, EveryClipExistsIsAudibleAndDoesNotClip) {

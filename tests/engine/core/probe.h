@@ -20,6 +20,7 @@ public:
     eng::Ref<eng::GameObject> other;
     std::vector<int> numbers;
     int counter = 0;
+    int addCalls = 0;  // Add calls, whatever their argument
     static void reflect(eng::FieldList<Probe>& r) {
         r.field("id", &Probe::id);
         r.field("other", &Probe::other);
@@ -29,7 +30,10 @@ public:
         r.method("Add", &Probe::Add);
     }
     void Ping() { log("ping"); }
-    void Add(int n) { counter += n; }
+    void Add(int n) {
+        counter += n;
+        ++addCalls;
+    }
     void log(const std::string& what) { probeLog().push_back(id + "." + what); }
     void onCreate() override { log("create"); }
     void onEnable() override { log("enable"); }

@@ -75,9 +75,12 @@ TEST_F(Timing, DelayedCallsByName) {
     probe->invokeRepeating("Add", 0.1f, 0.2f);
     frames(3, 0.1f);
     EXPECT_EQ(std::count(test::probeLog().begin(), test::probeLog().end(), "a.ping"), 2);
-    frames(2, 0.1f);  // Add at 0.1, 0.3, 0.5
+    EXPECT_EQ(probe->addCalls, 2) << "Add at 0.1 and 0.3";
+    frames(2, 0.1f);
+    EXPECT_EQ(probe->addCalls, 3) << "and at 0.5";
     probe->cancelInvoke("Add");
     frames(5, 0.1f);
+    EXPECT_EQ(probe->addCalls, 3) << "nothing after the cancel";
     EXPECT_EQ(probe->counter, 0) << "Add gets no argument from a delayed call";
     EXPECT_FALSE(probe->isInvoking("Add"));
 

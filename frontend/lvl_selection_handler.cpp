@@ -33,6 +33,7 @@ void LvlSelectionHandler::reflect(eng::FieldList<LvlSelectionHandler>& r) {
         .method("watchlevelvideo", &LvlSelectionHandler::watchlevelvideo)
         .method("watchtounlock", &LvlSelectionHandler::watchtounlock)
         .method("focusCentredTile", &LvlSelectionHandler::focusCentredTile)
+        .method("hideParkedTiles", &LvlSelectionHandler::hideParkedTiles)
         .method("Close", &LvlSelectionHandler::Close);
 }
 
@@ -53,6 +54,7 @@ void LvlSelectionHandler::Open() {
     const int tiles = static_cast<int>(AllLevels.size());
     SelectedLvlIndex = std::clamp(UnlockedLevelsCount - 1, 0, std::max(0, tiles - 1));
     placeContent();
+    // Tiles wait off screen, hidden: only the centred one is drawn and reached.
     for (int i = 0; i < tiles; ++i) {
         eng::GameObject* tile = AllLevels[static_cast<size_t>(i)].get();
         if (!tile) continue;
@@ -60,6 +62,7 @@ void LvlSelectionHandler::Open() {
         eng::Vec3 p = tile->transform().localPosition();
         p.x = i < SelectedLvlIndex ? -kParkX : kParkX;
         tile->transform().setLocalPosition(p);
+        MenuManager::show(tile, i == SelectedLvlIndex);
     }
     refresh();
     if (eng::GameObject* tile = SelectedLvlIndex < tiles ? AllLevels[static_cast<size_t>(SelectedLvlIndex)].get() : nullptr) {
@@ -99,10 +102,18 @@ void LvlSelectionHandler::slide(int away, float awayX) {
         if (eng::GameObject* g = AllLevels[static_cast<size_t>(away)].get()) paneltween::slideX(*g, awayX, 0.3f, 0);
     if (SelectedLvlIndex < tiles)
         if (eng::GameObject* g = AllLevels[static_cast<size_t>(SelectedLvlIndex)].get()) {
+            MenuManager::show(g, true);
             paneltween::slideX(*g, 0, 0.3f, 0.2f);
             if (LevelData* d = g->getComponent<LevelData>()) d->showDownAnim();
         }
     refresh();
+    cancelInvoke("hideParkedTiles");
+    invoke("hideParkedTiles", 0.35f);
+}
+
+void LvlSelectionHandler::hideParkedTiles() {
+    for (int i = 0; i < static_cast<int>(AllLevels.size()); ++i)
+        if (i != SelectedLvlIndex) MenuManager::show(AllLevels[static_cast<size_t>(i)], false);
 }
 
 void LvlSelectionHandler::NextBtnClick() { slide(SelectedLvlIndex - 1, -kParkX); }

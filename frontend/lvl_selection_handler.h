@@ -51,6 +51,8 @@ public:
     /// Once the centred tile has slid in: a keyboard or controller player's focus goes to its
     /// race (or lock) button, which could not take the focus while the tile was off screen.
     void focusCentredTile();
+    /// Hides the tiles that have slid off screen (all but the centred one).
+    void hideParkedTiles();
 
 private:
     void slide(int away, float awayX);

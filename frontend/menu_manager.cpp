@@ -90,6 +90,7 @@ void MenuManager::reflect(eng::FieldList<MenuManager>& r) {
         .field("accept", &MenuManager::accept)
         .field("cancel", &MenuManager::cancel)
         .field("itemPrice", &MenuManager::itemPrice)
+        .field("cartTotalText", &MenuManager::cartTotalText)
         .field("locked", &MenuManager::locked)
         .field("cart", &MenuManager::cart)
         .field("upgradeNextArrow", &MenuManager::upgradeNextArrow)
@@ -417,6 +418,7 @@ void MenuManager::UpdateUI() {
             show(apply, incartCr <= 0 && chosen);
             show(buy, incartCr > 0);
             if (itemPrice) itemPrice->text = eng::formatN0(incartCr);
+            if (cartTotalText) cartTotalText->text = eng::formatN0(incartCr);
             if (menuState) menuState->text = "CUSTOMIZE";
             break;
         }

@@ -103,6 +103,7 @@ public:
     eng::Ref<eng::Text> promptTitle, promptText;
     eng::Ref<eng::Button> accept, cancel;
     eng::Ref<eng::Text> itemPrice;
+    eng::Ref<eng::Text> cartTotalText;  // the customisation cart's total
     eng::Ref<eng::GameObject> locked;
     eng::Ref<eng::Image> cart;
     eng::Ref<eng::GameObject> upgradeNextArrow, upgradePrevArrow;

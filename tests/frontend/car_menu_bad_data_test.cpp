@@ -98,6 +98,8 @@ TEST_F(CarMenuBadData, EntriesNamingMissingContentAreLoggedShownUnavailableAndNe
     settle(0.6f);
     tap("VehicleSelectPanel/SelectBtn");
     settle();
+    tap("TrackSelectPanel/PrevBtn");
+    settle(0.6f);
     EXPECT_TRUE(shown("Level02/Unavailable"));
     EXPECT_FALSE(shown("Level02/RaceBtn"));
     EXPECT_FALSE(shown("Level02/LockBtn"));

@@ -91,8 +91,13 @@ TEST_P(CarMenuFlow, ModeTruckLevelRaceWonAndTheNextLevelOpens) {
     EXPECT_EQ(LvlSelectionHandler::Instance->SelectedLvlIndex, 1) << "the newest open level is centred";
     EXPECT_TRUE(shown("Level02/RaceBtn")) << "level 2 is open";
     EXPECT_FALSE(shown("Level02/LockBtn"));
-    EXPECT_EQ(object("Level01/Best")->getComponent<eng::Text>()->text.size(), 8u) << "level 1 shows a best time";
-    EXPECT_NE(object("Level01/Best")->getComponent<eng::Text>()->text, "--:--:--");
+    EXPECT_EQ(object("Level02/Best")->getComponent<eng::Text>()->text, "--:--:--") << "never raced";
+    tap("TrackSelectPanel/PrevBtn");
+    settle(0.6f);
+    ASSERT_TRUE(shown("Level01/Best"));
+    const std::string best = object("Level01/Best")->getComponent<eng::Text>()->text;
+    EXPECT_EQ(best.size(), 8u) << "level 1 shows its best lap";
+    EXPECT_NE(best, "--:--:--");
     EXPECT_EQ(coins(), 200);
 }
 

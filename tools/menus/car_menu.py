@@ -148,7 +148,7 @@ def page(name, oid, components=(), children=(), active=False):
     return obj(name, [rect("stretch", (0, 0), (0, 0))] + list(components), children, oid=oid, active=active)
 
 
-def top_bar(prefix, title, coins_id, with_gear=True):
+def top_bar(prefix, title, coins_id, with_gear=True, with_coins=True):
     """Back button (top left), title (top centre), coins (top right), settings (left of the coins).
     The back button and the coins box are placed by the page's entrance from the canvas offsets;
     the values here are their resting places on the reference canvas."""
@@ -161,6 +161,8 @@ def top_bar(prefix, title, coins_id, with_gear=True):
              label("Coins", "0", "stretch", (28, 0), (-80, 0), 32, GOLD, "MiddleRight", oid=coins_id)],
             oid=prefix + "Coins"),
     ]
+    if not with_coins:
+        items.pop()
     if with_gear:
         items.append(round_button("SettingsBtn", "cog", [call("menu", "Settings")], "top-right", (-300, -20), 96, SLATE,
                                   pivot=(1, 1)))
@@ -179,33 +181,35 @@ def game_mode_page():
         (0, "CIRCUIT", "road", "Race the pack. Finish in the top two to open the next level.",
          None, None, None),
         (2, "TIME TRIAL", "clock-o", "Beat the clock: every checkpoint adds time.", "ttLock", "ttHint",
-         "Open 3 levels in any mode"),
+         "Open 3 levels first"),
         (1, "ELIMINATION", "flag-checkered", "The last truck is out at the end of every lap.", "elLock", "elHint",
-         "Open 5 levels in any mode"),
+         "Open 5 levels first"),
     ]
     cards = []
     for k, (arg, name, glyph, desc, lock_id, hint_id, hint) in enumerate(modes):
         x = (k - 1) * 380
+        # Top to bottom: badge, name, description, then the play mark (or, locked, the hint and
+        # the video button), so the lock hides nothing it does not cover.
         children = [
-            obj("Badge", [rect("top", (0, -34), (120, 120), (0.5, 1)), image("ui:circle", [1, 0.52, 0.1, 0.2])],
-                [icon("Icon", glyph, size=64, color=ORANGE)]),
-            label("Name", name, "top", (0, -170), (320, 50), 38, WHITE, pivot=(0.5, 1)),
-            label("Desc", desc, "top", (0, -226), (300, 100), 24, GREY, "UpperCenter", bold=False, wrap=True,
+            obj("Badge", [rect("top", (0, -24), (100, 100), (0.5, 1)), image("ui:circle", [1, 0.52, 0.1, 0.2])],
+                [icon("Icon", glyph, size=56, color=ORANGE)]),
+            label("Name", name, "top", (0, -136), (320, 50), 38, WHITE, pivot=(0.5, 1)),
+            label("Desc", desc, "top", (0, -192), (300, 70), 24, GREY, "UpperCenter", bold=False, wrap=True,
                   pivot=(0.5, 1)),
-            obj("Play", [rect("bottom", (0, 24), (240, 64), (0.5, 0)), image("ui:rounded-panel", GREEN)],
-                [label("Caption", "PLAY", "stretch", (0, 0), (0, 0), 30)]),
+            obj("Go", [rect("bottom", (0, 36), (72, 72), (0.5, 0)), image("ui:circle", GREEN)],
+                [icon("Icon", "play", size=32)]),
         ]
         if lock_id:
-            children.append(obj("Lock", [rect("stretch", (0, 0), (0, 0)), image("ui:rounded-panel", [0.03, 0.04, 0.07, 0.95], raycast=True)], [
-                icon("LockIcon", "lock", "top", (0, -50), 72, GOLD, pivot=(0.5, 1)),
-                label("Locked", "LOCKED", "top", (0, -136), (300, 44), 34, WHITE, pivot=(0.5, 1)),
-                label("Hint", hint, "top", (0, -190), (300, 64), 24, GREY, "UpperCenter", bold=False, wrap=True,
-                      oid=hint_id, pivot=(0.5, 1)),
+            children.append(obj("Lock", [rect("stretch", (0, 0), (0, 0)),
+                                         image("ui:rounded-panel", [0.03, 0.04, 0.07, 0.8], raycast=True)], [
+                obj("LockBadge", [rect("top", (0, -24), (100, 100), (0.5, 1)), image("ui:circle", [0.03, 0.04, 0.07, 1])],
+                    [icon("LockIcon", "lock", size=56, color=GOLD)]),
+                label("Hint", hint, "top", (0, -270), (320, 34), 24, GOLD, oid=hint_id, pivot=(0.5, 1)),
                 button("Video", "UNLOCK", [call("modes", "LockedModeClick", 2 if arg == 2 else 3)], "bottom", (0, 24),
                        (280, 96), GREEN, "video-camera", pivot=(0.5, 0)),
             ], oid=lock_id))
         cards.append(obj("Mode" + name.title().replace(" ", ""), [
-            rect("center", (x, -30), (350, 420)), image("ui:rounded-panel", CARD, raycast=True),
+            rect("center", (x, 0), (350, 460)), image("ui:rounded-panel", CARD, raycast=True),
             dict({"type": "Button", "onClick": [call("menu", "GameModeClick", arg)]}, **({"firstSelected": True} if arg == 0 else {}))],
             children, oid="mode%d" % k))
     popup = page("UnlockPopup", "unlockPop", [{"type": "GameModeUnlockPop", "PopUp": {"ref": "popCard"},
@@ -372,13 +376,16 @@ def level_page(levels):
         ])
 
 
-def swatch_grid(items, kind, top):
-    """Buttons for the body colours or rims, SWATCHES_PER_ROW to a row, each with its price below."""
+SWATCH_STEP = SWATCH + 36  # a row: the swatch and its price under it
+
+
+def swatch_grid(items, kind, per_row):
+    """Buttons for the body colours or rims, `per_row` to a row, each with its price below."""
     out = []
     for i, item in enumerate(items):
-        row, col = divmod(i, SWATCHES_PER_ROW)
+        row, col = divmod(i, per_row)
         x = 24 + col * (SWATCH + 14)
-        y = top - row * (SWATCH + 40)
+        y = -56 - row * SWATCH_STEP
         if kind == "rim":
             face = [obj("Face", [rect("center", (0, 0), (84, 84)), image(item.get("texture") or "ui:circle", WHITE)])]
             sprite, color = "ui:circle", [0.12, 0.13, 0.16, 1]
@@ -386,31 +393,30 @@ def swatch_grid(items, kind, top):
             face = []
             sprite, color = "ui:rounded-panel", item.get("swatch", [0.6, 0.6, 0.6, 1])
         method = "SelectRim" if kind == "rim" else "SelectColor"
-        swatch = obj("%s%d" % (kind.title(), i), [rect("top-left", (x, y), (SWATCH, SWATCH), (0, 1)),
-                                                 image(sprite, color, raycast=True),
-                                                 {"type": "Button", "onClick": [call("menu", method, item["ID"])]}],
-                     face + [label("Price", "", "bottom", (0, -34), (SWATCH + 12, 30), 24, GREY, oid="%sPrice%d" % (kind, i),
-                                   pivot=(0.5, 1))])
-        out.append(swatch)
+        out.append(obj("%s%d" % (kind.title(), i), [rect("top-left", (x, y), (SWATCH, SWATCH), (0, 1)),
+                                                   image(sprite, color, raycast=True),
+                                                   {"type": "Button", "onClick": [call("menu", method, item["ID"])]}],
+                       face + [label("Price", "", "bottom", (0, -2), (SWATCH + 12, 30), 24, GREY, oid="%sPrice%d" % (kind, i),
+                                     pivot=(0.5, 1))]))
     return out
 
 
+def swatch_panel(name, heading, items, kind, per_row, anchors, pos, pivot, oid=None):
+    rows = max(1, (len(items) + per_row - 1) // per_row)
+    size = (48 + per_row * SWATCH + (per_row - 1) * 14, 60 + rows * SWATCH_STEP)
+    return obj(name, [rect(anchors, pos, size, pivot), image("ui:rounded-panel", CARD, raycast=True)], [
+        label("Heading", heading, "top-left", (24, -10), (size[0] - 48, 40), 28, WHITE, "MiddleLeft", pivot=(0, 1)),
+        *swatch_grid(items, kind, per_row)], oid=oid)
+
+
 def customize_page(colours, rims):
-    rows_c = max(1, (len(colours) + SWATCHES_PER_ROW - 1) // SWATCHES_PER_ROW)
-    rows_r = max(1, (len(rims) + SWATCHES_PER_ROW - 1) // SWATCHES_PER_ROW)
-    top_c = -58
-    top_r = top_c - rows_c * (SWATCH + 40) - 50
-    height = -(top_r - rows_r * (SWATCH + 40)) + 4
-    width = 48 + SWATCHES_PER_ROW * SWATCH + (SWATCHES_PER_ROW - 1) * 14
-    panel = obj("ColorsPanel", [rect("right", (-24, 14), (width, height), (1, 0.5)), image("ui:rounded-panel", CARD, raycast=True)], [
-        label("Colours", "BODY COLOUR", "top-left", (24, -12), (400, 40), 28, WHITE, "MiddleLeft", pivot=(0, 1)),
-        *swatch_grid(colours, "colour", top_c),
-        label("Rims", "RIMS", "top-left", (24, top_r + 46), (400, 40), 28, WHITE, "MiddleLeft", pivot=(0, 1)),
-        *swatch_grid(rims, "rim", top_r),
-    ], oid="cuColors")
-    return page("CustomizePanel", "customize", [], top_bar("cu", "CUSTOMIZE", "cuCoinsTxt", with_gear=False) + [
-        currency_chip("cuCurrency"),
-        panel,
+    # Colours on the right and rims on the left, between the title and the cart row, with the
+    # truck between them.
+    return page("CustomizePanel", "customize", [], top_bar("cu", "CUSTOMIZE", "cuCoinsTxt", with_gear=False,
+                                                           with_coins=False) + [
+        currency_chip("cuCurrency", pos=(-60, -20)),
+        swatch_panel("ColorsPanel", "BODY COLOUR", colours, "colour", 4, "right", (-24, 20), (1, 0.5), oid="cuColors"),
+        swatch_panel("RimsPanel", "RIMS", rims, "rim", 2, "left", (24, 20), (0, 0.5)),
         label("Hint", "Tap a colour or a rim to try it on.", "bottom-left", (24, 40), (520, 40), 26, GREY, "MiddleLeft",
               bold=False, pivot=(0, 0)),
         obj("Cart", [rect("bottom-right", (-320, 24), (300, 96), (1, 0)), image("ui:rounded-panel", CHIP)], [
@@ -432,7 +438,7 @@ def toggle(name, caption, oid, calls, pos, width=170):
 
 
 def settings_page():
-    rows = [120, 0, -120]
+    rows = [136, 24, -88]
 
     def row_label(value, y, x=-560, width=230):
         return label(value.replace(" ", "") + "Label", value, "center", (x, y), (width, 40), 26, GREY, "MiddleLeft",
@@ -471,7 +477,7 @@ def settings_page():
     ]
     return page("SettingsPanel", "settings", [], [
         dim(0.6),
-        card("Card", (1180, 540), (0, 0), [
+        card("Card", (1180, 560), (0, 0), [
             label("Title", "SETTINGS", "top", (0, -24), (600, 60), 44, WHITE, pivot=(0.5, 1)),
             *left, *right,
             button("Done", "DONE", [call("menu", "Settings")], "bottom", (0, 28), (280, 96), GREEN, "check", pivot=(0.5, 0),
@@ -594,7 +600,7 @@ def menu_manager(n_colours, n_rims):
         "mobileAutoAcceleration": {"ref": "setAuto"},
         "loadingBar": {"ref": "loadBar"}, "promptTitle": {"ref": "promptTitle"}, "promptText": {"ref": "promptText"},
         "accept": {"ref": "promptAccept"}, "cancel": {"ref": "promptCancel"},
-        "itemPrice": {"ref": "vsPrice"}, "locked": {"ref": "vsLocked"}, "cart": {"ref": "cuCart"},
+        "itemPrice": {"ref": "vsPrice"}, "cartTotalText": {"ref": "cuTotal"}, "locked": {"ref": "vsLocked"}, "cart": {"ref": "cuCart"},
         "GameModeRef": {"ref": "modes"}, "UpgradeRef": {"ref": "vehicles"}, "LvlSelectionRef": {"ref": "levels"},
         "mainCanvas": {"ref": "canvas"}}], oid="menu")
 

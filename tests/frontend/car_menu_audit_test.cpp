@@ -1,0 +1,71 @@
+// Every page and popup of "CarMenu" through the UI audit at 16:9, 19.5:9 and 4:3, the scene
+// loaded at each size (the pages place their corner buttons from the screen when they open):
+// text 24 px and buttons 96 px at the reference, nothing overlapping or off the screen.
+
+#include <gtest/gtest.h>
+
+#include "platform/store.h"
+#include "tests/frontend/car_menu_fixture.h"
+#include "tests/support/ui_audit.h"
+
+namespace fetest {
+namespace {
+
+class CarMenuAudit : public CarMenuTest, public ::testing::WithParamInterface<eng::Vec2> {
+protected:
+    void expectClean(const std::string& what) {
+        settle(1.5f);
+        test::UiAuditRules rules;
+        rules.screens = {screen_};
+        test::UiAudit a = test::auditUiNow(rules);
+        EXPECT_TRUE(a.ok()) << what << " at " << screen_.x << "x" << screen_.y << ":\n" << a.report();
+    }
+};
+
+TEST_P(CarMenuAudit, EveryPageAndPopupIsLegibleAndInOnePiece) {
+    useScreen(GetParam());
+    eng::Store::setInt("LevelsUnlcoked_Circuit", 3);  // Time Trial opens with its popup
+    ASSERT_TRUE(openMenu());
+    expectClean("mode unlock popup");
+    tap("UnlockPopup/PopUp/CloseBtn");
+    expectClean("game mode page");
+
+    tap("ModeCircuit");
+    expectClean("truck page, owned truck");
+    tap("VehicleSelectPanel/NextBtn");
+    expectClean("truck page, truck for sale");
+    tap("VehicleSelectPanel/BuyBtn");
+    expectClean("truck page, too few coins");
+    tap("VehicleSelectPanel/PrevBtn");
+    tap("VehicleSelectPanel/CustomizeBtn");
+    expectClean("customisation");
+    tap("Colour1");
+    tap("CustomizePanel/BuyBtn");
+    expectClean("purchase prompt");
+    tap("PromptPanel/Card/Cancel");
+    key("back");
+
+    tap("VehicleSelectPanel/SelectBtn");
+    expectClean("level page, open level");
+    tap("TrackSelectPanel/NextBtn");
+    expectClean("level page, locked level");
+
+    tap("TrackSelectPanel/SettingsBtn");
+    expectClean("settings");
+    key("back");
+    expectClean("menu panel");
+    tap("MainPanel/Card/Play");
+    tap("ModeCircuit");
+    settle();
+    tap("VehicleSelectPanel/SelectBtn");
+    settle();
+    tap("Level03/RaceBtn");
+    expectClean("loading");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CarMenuAudit,
+                         ::testing::Values(eng::Vec2{1280, 720}, eng::Vec2{2340, 1080}, eng::Vec2{1024, 768}),
+                         [](const auto& p) { return std::to_string(int(p.param.x)) + "x" + std::to_string(int(p.param.y)); });
+
+}  // namespace
+}  // namespace fetest

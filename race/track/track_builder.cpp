@@ -18,7 +18,8 @@ void TrackBuilder::onCreate() {
     data_ = std::make_shared<const TrackData>(std::move(*data));
     geometry_ = std::make_shared<const TrackGeometry>(buildTrackGeometry(*data_));
     lapLength = data_->length;
-    addSurface("Road", data_->roadTag, geometry_->road);
+    for (const TrackGeometry::Road& road : geometry_->roads)
+        addSurface(road.surface == data_->roadTag ? "Road" : "Road_" + road.surface, road.surface, road.mesh);
     addSurface("Verge", data_->vergeTag, geometry_->verge);
     addSurface("Runoff", data_->runoffTag, geometry_->runoff);
     addSurface("Barriers", "Untagged", geometry_->barriers);
@@ -34,6 +35,7 @@ void TrackBuilder::addSurface(const std::string& objectName, const std::string& 
     auto* collider = g->addComponent<eng::MeshCollider>();
     eng::PhysicMaterial material;
     material.name = tag;
+    material.wheelGrip = data_->gripOf(tag);
     collider->setMaterial(material);
     collider->setMesh(mesh.positions, mesh.indices, data_->name + "/" + objectName);
     // Drawn in pieces of about 120 m so what is off screen is culled; every piece keeps the

@@ -1,8 +1,10 @@
 #pragma once
 // Builds a track's static geometry when its scene loads, from the track data named by
-// `trackFile`: child objects "Road", "Verge", "Runoff", "Barriers" and "Ground", all on the
-// "Track" layer (so trucks on "IgnoreCollision" still drive on them), each tagged with its
-// surface ("street", "grass", ...) for the wheel surface effects.
+// `trackFile`: child objects "Road" (and "Road_<surface>" for stretches of another road
+// surface), "Verge", "Runoff", "Barriers" and "Ground", all on the "Track" layer (so trucks on
+// "IgnoreCollision" still drive on them), each tagged with its surface ("asphalt", "dirt",
+// "grass", ...) for the wheel surface effects, its collider's material named after the surface
+// and carrying the surface's grip.
 
 #include <memory>
 #include <string>

@@ -35,6 +35,11 @@ int TrackData::nearest(Vec3 p, float* lateral) const {
     return best;
 }
 
+float TrackData::gripOf(const std::string& surface) const {
+    auto it = grip.find(surface);
+    return it == grip.end() ? 1.0f : it->second;
+}
+
 namespace {
 
 bool readFloats(const eng::Value& doc, const char* key, size_t count, std::vector<float>& out, const std::string& file) {
@@ -77,6 +82,7 @@ std::optional<TrackData> loadTrackData(const std::string& path) {
         if (const eng::Value* v = obj ? obj->find(key) : nullptr; v && v->isString()) out = v->asString();
     };
     text(&*doc, "name", t.name);
+    text(&*doc, "setting", t.setting);
     number("length", t.length);
     number("spacing", t.spacing);
     number("roadWidth", t.roadWidth);
@@ -108,6 +114,57 @@ std::optional<TrackData> loadTrackData(const std::string& path) {
     if (!readFloats(*doc, "bank", n, t.bank, file) || !readFloats(*doc, "runoffLeft", n, t.runoffLeft, file) ||
         !readFloats(*doc, "runoffRight", n, t.runoffRight, file))
         return std::nullopt;
+    // Ground heights, road surfaces and grip: a flat asphalt track when the file has none.
+    if (doc->find("base")) {
+        if (!readFloats(*doc, "base", n, t.base, file)) return std::nullopt;
+    } else {
+        t.base.assign(n, 0.0f);
+    }
+    t.roadSurfaces = {t.roadTag};
+    if (const eng::Value* names = doc->find("roadSurfaces"); names && names->isArray() && !names->asArray().empty()) {
+        t.roadSurfaces.clear();
+        for (const eng::Value& e : names->asArray()) t.roadSurfaces.push_back(e.isString() ? e.asString() : t.roadTag);
+    }
+    t.roadSurface.assign(n, 0);
+    if (const eng::Value* per = doc->find("roadSurface")) {
+        if (!per->isArray() || per->asArray().size() != n) {
+            eng::log::error(file, ": track field \"roadSurface\" must be an array of ", n, " surface numbers");
+            return std::nullopt;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const eng::Value& e = per->asArray()[i];
+            if (!e.isInt() || e.asInt() < 0 || e.asInt() >= static_cast<int64_t>(t.roadSurfaces.size())) {
+                eng::log::error(file, ": track field \"roadSurface\" entry ", i, " is not a number below ", t.roadSurfaces.size());
+                return std::nullopt;
+            }
+            t.roadSurface[i] = static_cast<int>(e.asInt());
+        }
+    }
+    if (const eng::Value* g = doc->find("grip"); g && g->isObject())
+        for (const auto& [name, v] : g->asObject()) {
+            if (v.isNumber() && v.asDouble() > 0 && v.asDouble() <= 4) t.grip[name] = static_cast<float>(v.asDouble());
+            else eng::log::warning(file, ": track field \"grip\" of \"", name, "\" is not a number in 0..4; the surface keeps full grip");
+        }
+    if (const eng::Value* land = doc->find("terrain"); land && land->isObject()) {
+        auto num = [&](const char* key, float& out) {
+            const eng::Value* v = land->find(key);
+            if (v && v->isNumber()) out = static_cast<float>(v->asDouble());
+        };
+        num("x0", t.terrain.x0);
+        num("z0", t.terrain.z0);
+        num("cell", t.terrain.cell);
+        const eng::Value* cols = land->find("cols");
+        const eng::Value* rows = land->find("rows");
+        t.terrain.cols = cols && cols->isInt() ? static_cast<int>(cols->asInt()) : 0;
+        t.terrain.rows = rows && rows->isInt() ? static_cast<int>(rows->asInt()) : 0;
+        const size_t cells = t.terrain.cols > 1 && t.terrain.rows > 1 && t.terrain.cols <= 2000 && t.terrain.rows <= 2000
+                                 ? static_cast<size_t>(t.terrain.cols) * static_cast<size_t>(t.terrain.rows)
+                                 : 0;
+        if (cells == 0 || !(t.terrain.cell > 0.5f) || !readFloats(*land, "heights", cells, t.terrain.heights, file)) {
+            eng::log::error(file, ": track field \"terrain\" needs cols and rows from 2 to 2000, a cell above 0.5 m and cols x rows heights; the ground is left flat");
+            t.terrain = {};
+        }
+    }
     if (const eng::Value* w = doc->find("waypoints"); w && w->isArray())
         for (const eng::Value& e : w->asArray())
             if (e.isInt() && e.asInt() >= 0 && e.asInt() < static_cast<int64_t>(n)) t.waypoints.push_back(static_cast<int>(e.asInt()));

@@ -1,8 +1,10 @@
 #pragma once
 // A track's centre line and cross-section as the generator wrote it
 // (content/tracks/<Name>.track.json): uniformly spaced points round the closed loop, point 0
-// on the start/finish line, with per-point banking and run-off. Metres and degrees.
+// on the start/finish line, with per-point banking, run-off, ground height and road surface,
+// the grip of each surface, and the land round the track. Metres and degrees.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +21,19 @@ struct TrackData {
     float roadWidth = 17;          ///< asphalt, m
     float kerbWidth = 1, vergeWidth = 4;
     float barrierHeight = 1.2f, barrierThickness = 0.6f;
-    std::string roadTag = "street", vergeTag = "grass", runoffTag = "sand";
+    std::string setting = "hills";  ///< the look: "hills", "desert" or "snow"
+    std::string roadTag = "asphalt", vergeTag = "grass", runoffTag = "gravel";
     std::vector<eng::Vec3> points;  ///< centre of the road surface
+    std::vector<float> base;        ///< the ground beside the road (verge foot, run-off, barrier foot)
     std::vector<float> bank;        ///< degrees; positive dips the right edge
+    std::vector<std::string> roadSurfaces;  ///< surfaces of the road; [0] is roadTag
+    std::vector<int> roadSurface;   ///< per point, index into roadSurfaces
+    std::map<std::string, float> grip;  ///< wheel grip by surface (1 when not listed)
+    struct Terrain {
+        float x0 = 0, z0 = 0, cell = 10;
+        int cols = 0, rows = 0;
+        std::vector<float> heights;  ///< cols * rows, row z0 first; empty: flat ground
+    } terrain;
     std::vector<float> runoffLeft, runoffRight;  ///< m beyond the verge
     std::vector<int> waypoints;     ///< point indices of the route waypoints
 
@@ -36,6 +48,7 @@ struct TrackData {
     float barrierRight(int i) const { return roadWidth * 0.5f + kerbWidth + vergeWidth + runoffRight[static_cast<size_t>(wrap(i))]; }
     /// The nearest point index to `p` (ground plane) and the signed lateral offset (m, + right).
     int nearest(eng::Vec3 p, float* lateral = nullptr) const;
+    float gripOf(const std::string& surface) const;
 };
 
 /// Reads a track file by its path under the content folder ("tracks/Track01.track.json"). Bad data

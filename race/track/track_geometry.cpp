@@ -16,15 +16,37 @@ namespace {
 constexpr float kGroundY = -0.1f;  // below the verges, so the visible surfaces win
 constexpr float kGroundMargin = 150.0f;
 
-// A strip round the closed loop through `cols + 1` rows of vertices per point; `at(i, j)`
-// gives vertex j across point i. Triangles face up (or outwards) once winding is fixed.
-template <typename At>
-MeshData loopStrip(const TrackData& t, int cols, At at, Vec3 (*normal)(const TrackData&, int, int, Vec3), float uvAcross) {
-    MeshData m;
+// Runs of points with one road surface, as (first point, count); one run of every point when
+// the whole road is one surface.
+struct Run {
+    int first, count, surface;
+};
+std::vector<Run> surfaceRuns(const TrackData& t) {
     const int n = t.size();
-    float dist = 0;
+    auto surf = [&](int i) { return t.roadSurface.empty() ? 0 : t.roadSurface[static_cast<size_t>(t.wrap(i))]; };
+    int start = 0;
+    while (start < n && surf(start) == surf(start - 1)) ++start;
+    if (start == n) return {{0, n, surf(0)}};
+    std::vector<Run> runs;
+    for (int k = 0; k < n;) {
+        int first = start + k, s = surf(first), len = 0;
+        while (k < n && surf(start + k) == s) ++k, ++len;
+        runs.push_back({t.wrap(first), len, s});
+    }
+    return runs;
+}
+
+// A strip along points first .. first + count (a closed loop when count is every point) through
+// `cols + 1` vertices across each; `at(i, j)` gives vertex j across point i. Triangles face up
+// (or outwards) once winding is fixed.
+template <typename At>
+MeshData strip(const TrackData& t, int first, int count, int cols, At at, Vec3 (*normal)(const TrackData&, int, int, Vec3),
+               float uvAcross) {
+    MeshData m;
+    const int n = count;
+    float dist = static_cast<float>(first) * t.spacing;
     for (int i = 0; i <= n; ++i) {
-        int k = t.wrap(i);
+        int k = t.wrap(first + i);
         if (i > 0) dist += t.spacing;
         for (int j = 0; j <= cols; ++j) {
             Vec3 p = at(k, j);
@@ -41,6 +63,10 @@ MeshData loopStrip(const TrackData& t, int cols, At at, Vec3 (*normal)(const Tra
         }
     eng::render::mesh::fixWinding(m);
     return m;
+}
+template <typename At>
+MeshData loopStrip(const TrackData& t, int cols, At at, Vec3 (*normal)(const TrackData&, int, int, Vec3), float uvAcross) {
+    return strip(t, 0, t.size(), cols, at, normal, uvAcross);
 }
 
 Vec3 bankedRight(const TrackData& t, int i) {
@@ -59,18 +85,35 @@ TrackGeometry buildTrackGeometry(const TrackData& t) {
     auto roadPoint = [&](int i, float off) { return t.points[static_cast<size_t>(i)] + bankedRight(t, i) * off; };
     auto groundPoint = [&](int i, float off, float y) {
         Vec3 p = t.points[static_cast<size_t>(i)] + t.right(i) * off;
-        return Vec3{p.x, y, p.z};
+        return Vec3{p.x, y + (t.base.empty() ? 0.0f : t.base[static_cast<size_t>(i)]), p.z};
     };
 
-    // Road: asphalt in four columns, then a kerb each side, all on the banked road plane.
-    g.road = loopStrip(t, 4, [&](int i, int j) { return roadPoint(i, -hw + t.roadWidth * static_cast<float>(j) / 4.0f); },
-                       roadNormal, 1.0f);
-    g.road.subMeshes = {{0, static_cast<uint32_t>(g.road.indices.size())}};
-    for (float side : {-1.0f, 1.0f}) {
-        MeshData kerb = loopStrip(t, 1, [&](int i, int j) { return roadPoint(i, side * (hw + t.kerbWidth * static_cast<float>(j))); },
-                                  roadNormal, 1.0f);
-        g.road.appendToSlot(kerb, 1);
+    // Road: each run of one surface in four columns across, on the banked road plane; asphalt
+    // has a kerb each side, the loose surfaces reach over the kerb's width instead.
+    for (const Run& run : surfaceRuns(t)) {
+        const std::string& tag = t.roadSurfaces.empty() ? t.roadTag : t.roadSurfaces[static_cast<size_t>(run.surface)];
+        auto piece = std::find_if(g.roads.begin(), g.roads.end(), [&](const TrackGeometry::Road& r) { return r.surface == tag; });
+        if (piece == g.roads.end()) {
+            g.roads.push_back({tag, {}});
+            piece = g.roads.end() - 1;
+            piece->mesh.subMeshes = {{0, 0}, {0, 0}};
+        }
+        const bool kerbs = tag == "asphalt" || tag == "street";
+        const float half = kerbs ? hw : edge;
+        MeshData surface = strip(t, run.first, run.count, 4,
+                                 [&](int i, int j) { return roadPoint(i, -half + 2 * half * static_cast<float>(j) / 4.0f); },
+                                 roadNormal, 1.0f);
+        piece->mesh.appendToSlot(surface, 0);
+        if (kerbs)
+            for (float side : {-1.0f, 1.0f}) {
+                MeshData kerb = strip(t, run.first, run.count, 1,
+                                      [&](int i, int j) { return roadPoint(i, side * (hw + t.kerbWidth * static_cast<float>(j))); },
+                                      roadNormal, 1.0f);
+                piece->mesh.appendToSlot(kerb, 1);
+            }
     }
+    // The main road surface comes first.
+    std::stable_partition(g.roads.begin(), g.roads.end(), [&](const TrackGeometry::Road& r) { return r.surface == t.roadTag; });
     // Verges slope from the kerb down to the ground line; run-off lies flat out to the barrier.
     for (float side : {-1.0f, 1.0f}) {
         MeshData v = loopStrip(
@@ -118,7 +161,25 @@ TrackGeometry buildTrackGeometry(const TrackData& t) {
         g.barriers.append(w);
     }
     g.barriers.subMeshes.clear();
-    // Ground: one flat grid under the whole track.
+    // Ground: the land of the track file, or one flat grid under the whole track.
+    if (!t.terrain.heights.empty()) {
+        const auto& land = t.terrain;
+        auto h = [&](int i, int j) { return land.heights[static_cast<size_t>(std::clamp(j, 0, land.rows - 1) * land.cols + std::clamp(i, 0, land.cols - 1))]; };
+        for (int j = 0; j < land.rows; ++j)
+            for (int i = 0; i < land.cols; ++i) {
+                g.ground.positions.push_back({land.x0 + land.cell * static_cast<float>(i), h(i, j), land.z0 + land.cell * static_cast<float>(j)});
+                g.ground.normals.push_back(Vec3{h(i - 1, j) - h(i + 1, j), 2 * land.cell, h(i, j - 1) - h(i, j + 1)}.normalized());
+                g.ground.uvs.push_back({static_cast<float>(i) * land.cell / 10.0f, static_cast<float>(j) * land.cell / 10.0f});
+            }
+        const auto cols = static_cast<uint32_t>(land.cols);
+        for (uint32_t j = 0; j + 1 < static_cast<uint32_t>(land.rows); ++j)
+            for (uint32_t i = 0; i + 1 < cols; ++i) {
+                uint32_t a = j * cols + i, b = a + 1, c = a + cols, d = c + 1;
+                g.ground.indices.insert(g.ground.indices.end(), {a, c, b, b, c, d});
+            }
+        eng::render::mesh::fixWinding(g.ground);
+        return g;
+    }
     float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
     for (Vec3 p : t.points) {
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);

@@ -76,6 +76,12 @@ const std::map<std::string, std::shared_ptr<eng::Material>>& library() {
         m["gravel"] = material("Gravel", eng::Color::white(), makeTexture("Gravel", n, [](int x, int y) {
             return noisy({0.58f, 0.56f, 0.52f, 1}, 0.12f, x, y, n, 12);
         }));
+        m["dirt"] = material("Dirt", eng::Color::white(), makeTexture("Dirt", n, [](int x, int y) {
+            return noisy({0.5f, 0.38f, 0.26f, 1}, 0.08f, x, y, n, 7);
+        }));
+        m["snow"] = material("Snow", eng::Color::white(), makeTexture("Snow", n, [](int x, int y) {
+            return noisy({0.9f, 0.93f, 0.97f, 1}, 0.04f, x, y, n, 5);
+        }));
         // Barriers: concrete with a red and white band along the top.
         m["barrier"] = material("Barrier", eng::Color::white(), makeTexture("Barrier", n, [](int x, int y) {
             if (y > n * 3 / 4) return (x / (n / 4)) % 2 == 0 ? eng::Color{0.85f, 0.15f, 0.12f, 1} : eng::Color{0.95f, 0.95f, 0.95f, 1};
@@ -90,7 +96,6 @@ std::shared_ptr<eng::Material> byTag(const std::string& tag) {
     const auto& lib = library();
     if (auto it = lib.find(tag); it != lib.end()) return it->second;
     if (tag == "street" || tag == "asphalt" || tag == "road") return lib.at("asphalt");
-    if (tag == "dirt") return lib.at("sand");
     return lib.at("grass");
 }
 
@@ -111,9 +116,9 @@ std::shared_ptr<eng::Mesh> renderMesh(const eng::render::MeshData& d, const std:
 
 std::vector<std::shared_ptr<eng::Material>> surfaceMaterials(const std::string& objectName, const std::string& tag) {
     const auto& lib = library();
-    if (objectName == "Road") return {byTag(tag), lib.at("kerb")};
+    if (objectName.rfind("Road", 0) == 0) return {byTag(tag), lib.at("kerb")};
     if (objectName == "Barriers") return {lib.at("barrier")};
-    if (objectName == "Ground") return {lib.at("ground")};
+    if (objectName == "Ground") return {tag == "grass" ? lib.at("ground") : byTag(tag)};
     return {byTag(tag)};
 }
 

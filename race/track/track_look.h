@@ -1,7 +1,7 @@
 #pragma once
 // How a track's surfaces look: a mesh for the renderer from the builder's geometry, and one
-// material per surface (asphalt with kerbs, grass, sand, gravel, concrete), with textures
-// made in code so every track shares them.
+// material per surface (asphalt with kerbs, grass, dirt, sand, gravel, snow, concrete), with
+// textures made in code so every track shares them.
 
 #include <memory>
 #include <string>

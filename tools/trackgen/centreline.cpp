@@ -23,17 +23,20 @@ int Centreline::indexAt(double s) const {
 
 namespace {
 
-// One span of a centripetal Catmull-Rom spline (Barry-Goldman form) between p1 and p2.
-P2 centripetal(P2 p0, P2 p1, P2 p2, P2 p3, double u) {
+// One span of a centripetal Catmull-Rom spline (Barry-Goldman form) between p1 and p2, with a
+// scalar (the height) carried by the same weights; the knots come from the ground positions.
+std::pair<P2, double> centripetal(P2 p0, P2 p1, P2 p2, P2 p3, const double (&h)[4], double u) {
     auto knot = [](double t, P2 a, P2 b) { return t + std::sqrt(std::max((b - a).length(), 1e-6)); };
     double t0 = 0, t1 = knot(t0, p0, p1), t2 = knot(t1, p1, p2), t3 = knot(t2, p2, p3);
     double t = t1 + (t2 - t1) * u;
-    auto mix = [](P2 a, P2 b, double ta, double tb, double tt) {
+    auto mix = [](auto a, auto b, double ta, double tb, double tt) {
         return a * ((tb - tt) / (tb - ta)) + b * ((tt - ta) / (tb - ta));
     };
     P2 a1 = mix(p0, p1, t0, t1, t), a2 = mix(p1, p2, t1, t2, t), a3 = mix(p2, p3, t2, t3, t);
     P2 b1 = mix(a1, a2, t0, t2, t), b2 = mix(a2, a3, t1, t3, t);
-    return mix(b1, b2, t1, t2, t);
+    double ha1 = mix(h[0], h[1], t0, t1, t), ha2 = mix(h[1], h[2], t1, t2, t), ha3 = mix(h[2], h[3], t2, t3, t);
+    double hb1 = mix(ha1, ha2, t0, t2, t), hb2 = mix(ha2, ha3, t1, t3, t);
+    return {mix(b1, b2, t1, t2, t), mix(hb1, hb2, t1, t2, t)};
 }
 
 // Radius of the circle through three points; 1e6 when they are in line.
@@ -46,16 +49,24 @@ double circleRadius(P2 a, P2 b, P2 c) {
 
 }  // namespace
 
-Centreline buildCentreline(const std::vector<P2>& control, double spacing, double chord) {
+Centreline buildCentreline(const std::vector<P2>& control, double spacing, double chord, const std::vector<double>& heights) {
     assert(control.size() >= 4 && spacing > 0);
+    assert(heights.empty() || heights.size() == control.size());
     const int n = static_cast<int>(control.size());
     const int perSpan = 64;
     std::vector<P2> dense;
+    std::vector<double> denseH;
     dense.reserve(static_cast<size_t>(n * perSpan));
     for (int k = 0; k < n; ++k) {
-        auto at = [&](int i) { return control[static_cast<size_t>(((i % n) + n) % n)]; };
-        for (int j = 0; j < perSpan; ++j)
-            dense.push_back(centripetal(at(k - 1), at(k), at(k + 1), at(k + 2), static_cast<double>(j) / perSpan));
+        auto wrapI = [&](int i) { return static_cast<size_t>(((i % n) + n) % n); };
+        auto at = [&](int i) { return control[wrapI(i)]; };
+        auto hAt = [&](int i) { return heights.empty() ? 0.0 : heights[wrapI(i)]; };
+        const double h[4] = {hAt(k - 1), hAt(k), hAt(k + 1), hAt(k + 2)};
+        for (int j = 0; j < perSpan; ++j) {
+            auto [p, y] = centripetal(at(k - 1), at(k), at(k + 1), at(k + 2), h, static_cast<double>(j) / perSpan);
+            dense.push_back(p);
+            denseH.push_back(y);
+        }
     }
     // Cumulative length of the dense polyline (closed).
     std::vector<double> cum(dense.size() + 1, 0.0);
@@ -71,6 +82,7 @@ Centreline buildCentreline(const std::vector<P2>& control, double spacing, doubl
         double f = (s - cum[seg]) / std::max(1e-9, cum[seg + 1] - cum[seg]);
         P2 a = dense[seg], b = dense[(seg + 1) % dense.size()];
         c.points.push_back(a + (b - a) * f);
+        c.elevation.push_back(denseH[seg] + (denseH[(seg + 1) % dense.size()] - denseH[seg]) * f);
     }
     const int m = c.size();
     const int half = std::max(1, static_cast<int>(std::lround(chord * 0.5 / c.spacing)));
@@ -95,6 +107,20 @@ Centreline rotated(const Centreline& c, int first) {
     rot(r.directions);
     rot(r.radius);
     rot(r.side);
+    rot(r.elevation);
+    return r;
+}
+
+Centreline reversed(const Centreline& c) {
+    Centreline r = c;
+    auto rev = [&](auto& v) { std::reverse(v.begin() + 1, v.end()); };
+    rev(r.points);
+    rev(r.directions);
+    rev(r.radius);
+    rev(r.side);
+    rev(r.elevation);
+    for (P2& d : r.directions) d = d * -1.0;
+    for (int& s : r.side) s = -s;
     return r;
 }
 

@@ -29,6 +29,7 @@ struct Centreline {
     std::vector<P2> directions;  ///< unit, along the route
     std::vector<double> radius;  ///< bend radius at each point, m (1e6 on a straight)
     std::vector<int> side;       ///< +1 bending right, -1 bending left, 0 straight
+    std::vector<double> elevation;  ///< m, height of the route at each point (0 when flat)
     double spacing = 0;          ///< m between consecutive points
     double length = 0;           ///< m around the loop
 
@@ -40,7 +41,11 @@ struct Centreline {
 
 /// Centripetal Catmull-Rom loop through `control` (at least 4 points, no two equal),
 /// resampled every ~`spacing` m. The radius is measured over a chord of about `chord` m.
-Centreline buildCentreline(const std::vector<P2>& control, double spacing, double chord = 12.0);
+/// `heights` (empty, or one per control point) is carried along the same spline.
+Centreline buildCentreline(const std::vector<P2>& control, double spacing, double chord = 12.0,
+                           const std::vector<double>& heights = {});
+/// The loop driven the other way round (point 0 stays first).
+Centreline reversed(const Centreline& c);
 
 /// The same loop with point `first` moved to index 0.
 Centreline rotated(const Centreline& c, int first);

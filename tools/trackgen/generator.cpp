@@ -12,16 +12,18 @@ std::optional<TrackLayout> fromControlPoints(const TrackDescription& desc, std::
                                              std::vector<std::string>& errors) {
     TrackLayout t;
     t.desc = desc;
-    t.line = buildCentreline(control, kSampleSpacing);
+    t.line = buildCentreline(control, kSampleSpacing, 12.0, desc.controlHeights);
     // A seed-shaped loop is scaled into the allowed length; given control points are kept as drawn.
     if (desc.controlPoints.empty() && (t.line.length < kMinLength || t.line.length > kMaxLength)) {
         double target = std::clamp(t.line.length, kMinLength + 100.0, kMaxLength - 100.0);
         for (P2& p : control) p = p * (target / t.line.length);
         t.line = buildCentreline(control, kSampleSpacing);
     }
+    if (desc.reverse) t.line = reversed(t.line);
     shapeCrossSection(t);
     if (!checkRoute(t, errors)) return std::nullopt;
     if (!placeStartLine(t, errors)) return std::nullopt;
+    if (!shapeElevation(t, errors)) return std::nullopt;
     placeObjects(t);
     if (!checkPlacements(t, errors)) return std::nullopt;
     return t;

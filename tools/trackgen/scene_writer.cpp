@@ -1,7 +1,10 @@
 #include "tools/trackgen/scene_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 
 #include "engine/core/json_value.h"
 
@@ -84,26 +87,47 @@ std::string threeDigits(int k) {
     return buf;
 }
 
-void substitute(Value& v, const std::string& name, const std::string& level) {
+void substitute(Value& v, const std::string& name, const std::string& level, const std::string& setting) {
     switch (v.kind()) {
         case Value::Kind::String: {
             std::string s = v.asString();
-            for (auto [key, with] : {std::pair<std::string, std::string>{"$NAME", name}, {"$LEVEL", level}})
+            for (auto [key, with] : {std::pair<std::string, std::string>{"$NAME", name}, {"$LEVEL", level}, {"$SETTING", setting}})
                 for (size_t p; (p = s.find(key)) != std::string::npos;) s.replace(p, key.size(), with);
             v = Value(s);
             break;
         }
         case Value::Kind::Array:
-            for (auto& e : v.asArray()) substitute(e, name, level);
+            for (auto& e : v.asArray()) substitute(e, name, level, setting);
             break;
         case Value::Kind::Object:
-            for (auto& m : v.asObject()) substitute(m.second, name, level);
+            for (auto& m : v.asObject()) substitute(m.second, name, level, setting);
             break;
         default: break;
     }
 }
 
 }  // namespace
+
+std::string propTemplate(const std::string& kind, const EmitOptions& o) {
+    static const std::map<std::string, std::string> standIn = {
+        {"Bush", "Tree"}, {"PineTree", "Tree"}, {"DeadTree", "Rock"}, {"Cactus", "Rock"}, {"SnowRock", "Rock"},
+        {"Banner", ""}, {"MarshalPost", ""}};
+    static std::set<std::string> told;
+    for (std::string k = kind;;) {
+        if (std::filesystem::exists(o.propsDir + "/" + k + ".template.json")) {
+            if (k != kind && told.insert(kind).second)
+                std::fprintf(stderr, "trackgen: Props/%s does not exist yet; Props/%s stands in for it\n", kind.c_str(), k.c_str());
+            return "Props/" + k;
+        }
+        auto it = standIn.find(k);
+        if (it == standIn.end() || it->second.empty()) {
+            if (told.insert(kind).second)
+                std::fprintf(stderr, "trackgen: Props/%s does not exist yet and nothing stands in for it; it is left out\n", kind.c_str());
+            return "";
+        }
+        k = it->second;
+    }
+}
 
 bool loadEmitOptions(const std::string& path, EmitOptions& out, std::vector<std::string>& errors) {
     std::string err;
@@ -119,6 +143,13 @@ bool loadEmitOptions(const std::string& path, EmitOptions& out, std::vector<std:
                 if (e.isString()) out.components.insert(e.asString());
                 else errors.push_back(path + ": \"components\" holds a " + std::string(e.kindName()) + "; use class names");
             }
+    }
+    if (const Value* env = doc->find("environment")) {
+        const Value* type = env->find("type");
+        const Value* field = env->find("field");
+        if (!type || !type->isString()) errors.push_back(path + ": \"environment\" needs a \"type\" (a component class name)");
+        else out.environmentType = type->asString();
+        if (field && field->isString()) out.environmentField = field->asString();
     }
     if (const Value* x = doc->find("extraObjects")) {
         if (!x->isArray()) errors.push_back(path + ": \"extraObjects\" must be an array of scene objects");
@@ -141,22 +172,29 @@ Value sceneValue(const TrackLayout& t, const EmitOptions& o) {
         track.layer("Track");
         track.component(comp("TrackBuilder", {{"trackFile", Value("tracks/" + t.desc.name + ".track.json")}}));
         if (o.has("SurfaceManager")) {
-            // Surfaces are told apart by the physics material of their collider, named after the tag.
-            auto surface = [](const std::string& tagName, bool onRoad, const std::string& particle, bool marks) {
-                return Value(Value::Object{{"surfaceName", Value(tagName)},
-                                           {"surfaceType", Value(onRoad ? "OnRoad" : "OffRoad")},
-                                           {"physicMaterial", Value(tagName)},
-                                           {"skidParticle", Value(particle)},
-                                           {"allowSkidmark", Value(marks)},
-                                           {"isPenaltySurface", Value(false)}});
-            };
-            track.component(comp("SurfaceManager",
-                                 {{"physicMaterialSurface",
-                                   Value(Value::Array{surface(t.desc.roadTag, true, "Props/SkidSmoke", true),
-                                                      surface(t.desc.vergeTag, false, "Props/SkidDust", false),
-                                                      surface(t.desc.runoffTag, false, "Props/SkidDust", false)})}}));
+            // Surfaces are told apart by the physics material of their collider, named after the surface.
+            Value::Array list;
+            std::vector<std::string> names = t.surfaceNames;
+            for (const std::string& n : {std::string("kerb"), t.desc.vergeTag, t.desc.runoffTag})
+                if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+            for (const std::string& n : names) {
+                SurfaceInfo info;
+                if (auto it = surfaces().find(n); it != surfaces().end()) info = it->second;
+                list.push_back(Value(Value::Object{{"surfaceName", Value(n)},
+                                                   {"surfaceType", Value(info.onRoad ? "OnRoad" : "OffRoad")},
+                                                   {"physicMaterial", Value(n)},
+                                                   {"skidParticle", Value(info.particle)},
+                                                   {"allowSkidmark", Value(info.skidmarks)},
+                                                   {"isPenaltySurface", Value(false)}}));
+            }
+            track.component(comp("SurfaceManager", {{"physicMaterialSurface", Value(std::move(list))}}));
         }
         roots.push_back(track.v);
+        if (!o.environmentType.empty()) {
+            Obj env("Environment");
+            env.component(comp(o.environmentType, {{o.environmentField, Value(t.desc.setting)}}));
+            roots.push_back(env.v);
+        }
         if (o.has("Skidmark")) {
             Obj skid("Skidmarks");
             skid.component(comp("Skidmark"));
@@ -287,15 +325,17 @@ Value sceneValue(const TrackLayout& t, const EmitOptions& o) {
         Obj scenery("Scenery");
         int k = 0;
         for (const Prop& p : t.props) {
+            const std::string templ = propTemplate(p.kind, o);
+            if (templ.empty()) continue;
             Obj s(p.kind + threeDigits(++k));
-            s.templ("Props/" + p.kind).pose(p.pose);
+            s.templ(templ).pose(p.pose);
             if (p.scale != 1.0) s.scale(p.scale);
             scenery.child(s.v);
         }
         roots.push_back(scenery.v);
     }
     for (Value extra : o.extraObjects) {
-        substitute(extra, t.desc.name, std::to_string(t.desc.level));
+        substitute(extra, t.desc.name, std::to_string(t.desc.level), t.desc.setting);
         roots.push_back(std::move(extra));
     }
     return Value(Value::Object{{"objects", Value(std::move(roots))}});
@@ -315,10 +355,24 @@ Value trackValue(const TrackLayout& t) {
     Value::Array bends;
     for (const BrakeZone& z : t.brakeZones)
         bends.push_back(Value(Value::Object{{"radius", num(z.bendRadius)}, {"targetSpeed", num(z.targetSpeed)}}));
-    return Value(Value::Object{
+    Value::Array base, surface, surfaceNames;
+    for (int i = 0; i < c.size(); ++i) {
+        base.push_back(num(t.base[static_cast<size_t>(i)]));
+        surface.push_back(Value(t.roadSurface[static_cast<size_t>(i)]));
+    }
+    Value::Object grip;
+    for (const std::string& n : t.surfaceNames) surfaceNames.push_back(Value(n));
+    for (const std::string& n : {std::string("kerb"), t.desc.vergeTag, t.desc.runoffTag})
+        if (std::find(t.surfaceNames.begin(), t.surfaceNames.end(), n) == t.surfaceNames.end()) surfaceNames.push_back(Value(n));
+    for (const Value& n : surfaceNames) {
+        auto it = surfaces().find(n.asString());
+        grip.emplace_back(n.asString(), num(it == surfaces().end() ? 1.0 : it->second.grip));
+    }
+    Value::Object out{
         {"name", Value(t.desc.name)},
         {"level", Value(t.desc.level)},
         {"seed", Value(static_cast<int64_t>(t.desc.seed))},
+        {"setting", Value(t.desc.setting)},
         {"length", num(c.length)},
         {"spacing", Value(c.spacing)},
         {"roadWidth", num(t.desc.roadWidth)},
@@ -329,13 +383,28 @@ Value trackValue(const TrackLayout& t) {
         {"surfaces", Value(Value::Object{{"road", Value(t.desc.roadTag)},
                                          {"verge", Value(t.desc.vergeTag)},
                                          {"runoff", Value(t.desc.runoffTag)}})},
+        {"grip", Value(std::move(grip))},
+        {"roadSurfaces", Value(Value::Array(surfaceNames.begin(), surfaceNames.begin() + static_cast<long>(t.surfaceNames.size())))},
         {"points", Value(std::move(points))},
+        {"base", Value(std::move(base))},
         {"bank", Value(std::move(bank))},
+        {"roadSurface", Value(std::move(surface))},
         {"runoffLeft", Value(std::move(left))},
         {"runoffRight", Value(std::move(right))},
         {"waypoints", Value(std::move(waypoints))},
         {"brakeBends", Value(std::move(bends))},
-    });
+    };
+    if (t.terrain.cols > 0) {
+        Value::Array h;
+        for (double v : t.terrain.heights) h.push_back(Value(std::round(v * 10.0) / 10.0));
+        out.emplace_back("terrain", Value(Value::Object{{"x0", num(t.terrain.x0)},
+                                                        {"z0", num(t.terrain.z0)},
+                                                        {"cell", num(t.terrain.cell)},
+                                                        {"cols", Value(t.terrain.cols)},
+                                                        {"rows", Value(t.terrain.rows)},
+                                                        {"heights", Value(std::move(h))}}));
+    }
+    return Value(std::move(out));
 }
 
 namespace {

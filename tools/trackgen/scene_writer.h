@@ -20,13 +20,22 @@ namespace trackgen {
 
 /// What the emitted scenes may contain (tools/trackgen/scene_sections.json):
 ///   {"components": ["WaypointCircuit", ...],   component classes that exist in the game
+///    "environment": {"type": "Environment", "field": "setting"},  the component that gives a
+///                                               scene its setting's look (optional)
 ///    "extraObjects": [<object>, ...]}           appended to every track scene; the strings
-///                                               "$NAME" and "$LEVEL" are replaced
+///                                               "$NAME", "$LEVEL" and "$SETTING" are replaced
 struct EmitOptions {
     std::set<std::string> components;
     std::vector<eng::Value> extraObjects;
+    std::string environmentType, environmentField = "setting";
+    /// Folder of the prop templates (content/resources/Props), to fall back for missing ones.
+    std::string propsDir = TRUCKRACE_CONTENT_DIR "/resources/Props";
     bool has(const std::string& type) const { return components.count(type) > 0; }
 };
+/// The template a prop kind is placed with: Props/<kind> when it exists, else its stand-in
+/// (a pine stands in for... a tree, a bush for a tree, desert and snow rocks for a rock), else
+/// empty (the prop is left out). Each stand-in is reported once on stderr.
+std::string propTemplate(const std::string& kind, const EmitOptions& options);
 bool loadEmitOptions(const std::string& path, EmitOptions& out, std::vector<std::string>& errors);
 
 eng::Value sceneValue(const TrackLayout& t, const EmitOptions& options);

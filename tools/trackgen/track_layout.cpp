@@ -32,7 +32,69 @@ double minRadiusNear(const Centreline& c, int i, int back, int ahead) {
     return r;
 }
 
+// The road's centre from the route's height: its lower edge 5 cm above the ground beside it,
+// so a banked road lifts its centre.
+void liftRoad(TrackLayout& t) {
+    const size_t n = t.line.points.size();
+    t.height.resize(n);
+    t.base.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        t.base[i] = t.line.elevation.empty() ? 0.0 : t.line.elevation[i];
+        t.height[i] = t.base[i] + 0.05 + std::sin(std::fabs(t.bank[i]) / kRad2Deg) * (t.halfRoad() + kKerbWidth);
+    }
+}
+
+// Smooth value noise in about -1..1, from a seed (three octaves).
+double landNoise(uint64_t seed, double x, double z) {
+    auto hash = [seed](int64_t i, int64_t j) {
+        uint64_t h = seed * 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(i) * 0xBF58476D1CE4E5B9ull) ^
+                     (static_cast<uint64_t>(j) * 0x94D049BB133111EBull);
+        h ^= h >> 31;
+        h *= 0xD6E8FEB86659FD93ull;
+        h ^= h >> 32;
+        return static_cast<double>(h & 0xFFFFFF) / static_cast<double>(0xFFFFFF) * 2.0 - 1.0;
+    };
+    double sum = 0, amp = 1, norm = 0;
+    for (int o = 0; o < 3; ++o) {
+        double fx = std::floor(x), fz = std::floor(z);
+        double u = x - fx, v = z - fz;
+        u = u * u * (3 - 2 * u), v = v * v * (3 - 2 * v);
+        auto i = static_cast<int64_t>(fx), j = static_cast<int64_t>(fz);
+        double a = hash(i, j) * (1 - u) + hash(i + 1, j) * u, b = hash(i, j + 1) * (1 - u) + hash(i + 1, j + 1) * u;
+        sum += (a * (1 - v) + b * v) * amp;
+        norm += amp;
+        amp *= 0.45, x *= 2.1, z *= 2.1;
+    }
+    return sum / norm;
+}
+
 }  // namespace
+
+double TrackLayout::gripAt(int i) const {
+    auto it = surfaces().find(surfaceAt(i));
+    return it == surfaces().end() ? 1.0 : it->second.grip;
+}
+
+const std::vector<SceneryKind>& sceneryOf(const std::string& setting) {
+    static const std::vector<SceneryKind> hills = {{"Tree", 0.55, 0.8, 1.4, 5}, {"Bush", 0.3, 0.7, 1.3, 3}, {"Rock", 0.15, 0.6, 1.8, 3}};
+    static const std::vector<SceneryKind> desert = {{"Cactus", 0.45, 0.8, 1.5, 3}, {"Rock", 0.4, 0.8, 2.6, 3}, {"DeadTree", 0.15, 0.8, 1.3, 4}};
+    static const std::vector<SceneryKind> snow = {{"PineTree", 0.6, 0.9, 1.6, 5}, {"SnowRock", 0.3, 0.7, 2.0, 3}, {"Rock", 0.1, 0.6, 1.5, 3}};
+    return setting == "desert" ? desert : setting == "snow" ? snow : hills;
+}
+
+double TrackLayout::groundAt(P2 p) const {
+    if (terrain.cols > 0) return terrain.at(p.x, p.z);
+    return 0.0;
+}
+
+double Heightfield::at(double x, double z) const {
+    if (cols < 2 || rows < 2) return 0;
+    double fx = std::clamp((x - x0) / cell, 0.0, cols - 1.001), fz = std::clamp((z - z0) / cell, 0.0, rows - 1.001);
+    int i = static_cast<int>(fx), j = static_cast<int>(fz);
+    double u = fx - i, v = fz - j;
+    auto h = [&](int a, int b) { return heights[static_cast<size_t>(b * cols + a)]; };
+    return (h(i, j) * (1 - u) + h(i + 1, j) * u) * (1 - v) + (h(i, j + 1) * (1 - u) + h(i + 1, j + 1) * u) * v;
+}
 
 double TrackLayout::barrierLeft(int i) const {
     return halfRoad() + kKerbWidth + kVergeWidth + runoffLeft[static_cast<size_t>(line.wrap(i))];
@@ -53,8 +115,9 @@ Pose TrackLayout::poseAt(double s, double lateral) const {
     out.pos = p + rightOf(d) * lateral;
     double bankDeg = bank[static_cast<size_t>(a)] * (1 - f) + bank[static_cast<size_t>(b)] * f;
     double h = height[static_cast<size_t>(a)] * (1 - f) + height[static_cast<size_t>(b)] * f;
+    double g = base.empty() ? 0.0 : base[static_cast<size_t>(a)] * (1 - f) + base[static_cast<size_t>(b)] * f;
     // Positive bank dips the right edge.
-    out.y = std::fabs(lateral) <= halfRoad() + kKerbWidth ? h - std::sin(bankDeg / kRad2Deg) * lateral : 0.0;
+    out.y = std::fabs(lateral) <= halfRoad() + kKerbWidth ? h - std::sin(bankDeg / kRad2Deg) * lateral : g;
     out.yaw = yawOf(d);
     return out;
 }
@@ -98,9 +161,7 @@ void shapeCrossSection(TrackLayout& t) {
     t.runoffLeft = windowed(windowed(outL, back, ahead, true), smooth, smooth, false);
     t.runoffRight = windowed(windowed(outR, back, ahead, true), smooth, smooth, false);
     t.bank = windowed(lean, smooth, smooth, false);
-    t.height.resize(n);
-    for (size_t i = 0; i < n; ++i)
-        t.height[i] = 0.05 + std::sin(std::fabs(t.bank[i]) / kRad2Deg) * (t.halfRoad() + kKerbWidth);
+    liftRoad(t);
 }
 
 bool placeStartLine(TrackLayout& t, std::vector<std::string>& errors) {
@@ -121,9 +182,139 @@ bool placeStartLine(TrackLayout& t, std::vector<std::string>& errors) {
     t.line = rotated(t.line, lineIndex);
     rot(t.bank);
     rot(t.height);
+    rot(t.base);
     rot(t.runoffLeft);
     rot(t.runoffRight);
     t.straights = findStraights(t.line, 200.0, 80.0);
+    return true;
+}
+
+namespace {
+
+// 0 over the grid and the line (from 70 m before it to 25 m after), rising to 1 within 80 m.
+double levelWindow(double s, double L) {
+    double before = L - s, after = s;  // distances to the line behind and ahead
+    double d = std::min(std::max(0.0, before - 70.0), std::max(0.0, after - 25.0));
+    if (before < 70.0 || after < 25.0) d = 0;
+    double u = std::clamp(d / 80.0, 0.0, 1.0);
+    return u * u * (3 - 2 * u);
+}
+
+// Largest rise over run along the lap, averaged over 10 m; `at` gets the point index.
+double steepest(const Centreline& c, int* at) {
+    const int n = c.size(), k = std::max(1, static_cast<int>(std::lround(10.0 / c.spacing)));
+    double worst = 0;
+    for (int i = 0; i < n; ++i) {
+        double g = std::fabs(c.elevation[static_cast<size_t>(c.wrap(i + k))] - c.elevation[static_cast<size_t>(i)]) / (k * c.spacing);
+        if (g > worst) worst = g, *at = i;
+    }
+    return worst;
+}
+
+void buildTerrain(TrackLayout& t) {
+    const Centreline& c = t.line;
+    const int n = c.size();
+    Heightfield& h = t.terrain;
+    h = {};
+    if (t.desc.terrain.hills <= 0 && std::all_of(t.base.begin(), t.base.end(), [](double b) { return b == 0; })) return;
+    double minX = 1e9, maxX = -1e9, minZ = 1e9, maxZ = -1e9;
+    for (P2 p : c.points) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+    }
+    const double margin = 150;
+    h.cell = 10;
+    h.x0 = std::floor((minX - margin) / h.cell) * h.cell;
+    h.z0 = std::floor((minZ - margin) / h.cell) * h.cell;
+    h.cols = static_cast<int>(std::ceil((maxX + margin - h.x0) / h.cell)) + 1;
+    h.rows = static_cast<int>(std::ceil((maxZ + margin - h.z0) / h.cell)) + 1;
+    h.heights.assign(static_cast<size_t>(h.cols * h.rows), 0.0);
+    const double scale = t.desc.terrain.scale, hills = t.desc.terrain.hills;
+    for (int j = 0; j < h.rows; ++j)
+        for (int i = 0; i < h.cols; ++i) {
+            const P2 q{h.x0 + i * h.cell, h.z0 + j * h.cell};
+            int best = 0;
+            double bestD = 1e18;
+            for (int k = 0; k < n; k += 4) {
+                P2 d = q - c.points[static_cast<size_t>(k)];
+                if (dot(d, d) < bestD) bestD = dot(d, d), best = k;
+            }
+            for (int k = best - 4; k <= best + 4; ++k) {
+                P2 d = q - c.points[static_cast<size_t>(c.wrap(k))];
+                if (dot(d, d) < bestD) bestD = dot(d, d), best = c.wrap(k);
+            }
+            const double dist = std::sqrt(bestD);
+            const double lateral = dot(q - c.points[static_cast<size_t>(best)], rightOf(c.directions[static_cast<size_t>(best)]));
+            const double barrier = (lateral < 0 ? t.barrierLeft(best) : t.barrierRight(best)) + kBarrierThickness;
+            const double low = t.base[static_cast<size_t>(best)] - 0.2;  // under the run-off
+            // The land: hills from the noise, more rises than hollows, meeting the road's
+            // ground beyond the barrier over 45 m (the road cut into it or built up on a bank).
+            double nz = landNoise(t.desc.seed * 31u + 7u, q.x / scale, q.z / scale);
+            double land = t.base[static_cast<size_t>(best)] + hills * (nz > 0 ? nz : 0.5 * nz);
+            double w = std::clamp((dist - barrier - h.cell) / 45.0, 0.0, 1.0);
+            w = w * w * (3 - 2 * w);
+            h.heights[static_cast<size_t>(j * h.cols + i)] = std::round((low * (1 - w) + land * w) * 10.0) / 10.0;
+        }
+}
+
+}  // namespace
+
+bool shapeElevation(TrackLayout& t, std::vector<std::string>& errors) {
+    Centreline& c = t.line;
+    const int n = c.size();
+    const double L = c.length;
+    if (c.elevation.size() != static_cast<size_t>(n)) c.elevation.assign(static_cast<size_t>(n), 0.0);
+    // The description's rise and fall: a few waves round the lap from its seed.
+    std::vector<double> waves(static_cast<size_t>(n), 0.0);
+    if (t.desc.elevation.amplitude > 0) {
+        Rng rng(t.desc.elevation.seed * 6364136223846793005ull + t.desc.seed);
+        double norm = 0;
+        std::vector<std::pair<double, double>> terms;  // weight, phase
+        for (int k = 1; k <= t.desc.elevation.waves; ++k) {
+            terms.push_back({rng.range(0.5, 1.0) / k, rng.range(0.0, 6.283185307179586)});
+            norm += terms.back().first;
+        }
+        for (int i = 0; i < n; ++i) {
+            double sv = i * c.spacing, v = 0;
+            for (size_t k = 0; k < terms.size(); ++k) v += terms[k].first * std::sin(6.283185307179586 * (k + 1) * sv / L + terms[k].second);
+            waves[static_cast<size_t>(i)] = t.desc.elevation.amplitude * v / norm;
+        }
+    }
+    const std::vector<double> drawn = c.elevation;
+    auto apply = [&](double share) {
+        const double line = drawn[0] + waves[0] * share;
+        for (int i = 0; i < n; ++i) {
+            const double e = drawn[static_cast<size_t>(i)] + waves[static_cast<size_t>(i)] * share;
+            c.elevation[static_cast<size_t>(i)] = line + (e - line) * levelWindow(i * c.spacing, L);
+        }
+    };
+    // Soften the waves until every slope can be driven; drawn heights are the author's to fix.
+    double share = 1;
+    int at = 0;
+    for (apply(share); steepest(c, &at) > kMaxGrade && share > 0.05; apply(share)) share *= 0.85;
+    if (steepest(c, &at) > kMaxGrade) apply(0);
+    const double grade = steepest(c, &at);
+    if (grade > kMaxGrade) {
+        P2 p = c.points[static_cast<size_t>(at)];
+        errors.push_back(t.desc.name + ": the slope at (" + std::to_string(std::lround(p.x)) + ", " + std::to_string(std::lround(p.z)) +
+                         ") is " + std::to_string(std::lround(grade * 100)) + " %; trucks need at most " +
+                         std::to_string(std::lround(kMaxGrade * 100)) + " % (spread the climb over more distance)");
+        return false;
+    }
+    liftRoad(t);
+    // Road surfaces: the description's road, and its sections between fractions of the lap.
+    t.surfaceNames = {t.desc.roadTag};
+    t.roadSurface.assign(static_cast<size_t>(n), 0);
+    for (const RoadSection& sec : t.desc.roadSections) {
+        auto it = std::find(t.surfaceNames.begin(), t.surfaceNames.end(), sec.surface);
+        const int k = static_cast<int>(it - t.surfaceNames.begin());
+        if (it == t.surfaceNames.end()) t.surfaceNames.push_back(sec.surface);
+        for (int i = 0; i < n; ++i) {
+            const double f = i * c.spacing / L;
+            if (f >= sec.from && f < sec.to) t.roadSurface[static_cast<size_t>(i)] = k;
+        }
+    }
+    buildTerrain(t);
     return true;
 }
 
@@ -242,7 +433,10 @@ void placeObjects(TrackLayout& t) {
         double entryS = sOf(entry);
         z.box = boxAt(entryS - 32.0, 50.0, 4.0);
         z.bendRadius = r;
-        z.targetSpeed = std::round(std::sqrt(8.0 * r) * 2.237);  // about 0.8 g round the bend
+        // About 0.8 g round the bend on asphalt, less on the loose surfaces.
+        double grip = 1.0;
+        for (int k = b.entry - 12; k <= b.last; ++k) grip = std::min(grip, t.gripAt(start + k));
+        z.targetSpeed = std::round(std::sqrt(8.0 * grip * r) * 2.237);
         t.brakeZones.push_back(z);
         // Arrow boards on the outside, facing the trucks coming in.
         int outside = c.side[static_cast<size_t>(apex)] > 0 ? -1 : 1;
@@ -250,7 +444,7 @@ void placeObjects(TrackLayout& t) {
             int i = c.indexAt(at);
             double off = (outside < 0 ? t.barrierLeft(i) : t.barrierRight(i)) + 2.0;
             Prop board{"ArrowBoard", t.poseAt(at, outside * off)};
-            board.pose.y = 0;
+            board.pose.y = t.groundAt(board.pose.pos);
             t.props.push_back(board);
         }
         // Tyre stacks behind the barrier at the apex.
@@ -258,20 +452,34 @@ void placeObjects(TrackLayout& t) {
             int i = c.indexAt(sOf(apex) + d);
             double off = (outside < 0 ? t.barrierLeft(i) : t.barrierRight(i)) + 1.2;
             Prop stack{"TyreStack", t.poseAt(sOf(apex) + d, outside * off)};
-            stack.pose.y = 0;
+            stack.pose.y = t.groundAt(stack.pose.pos);
             t.props.push_back(stack);
         }
+        // A marshal post a little after the apex, further out.
+        int i = c.indexAt(sOf(apex) + 15.0);
+        Prop post{"MarshalPost", t.poseAt(sOf(apex) + 15.0, outside * ((outside < 0 ? t.barrierLeft(i) : t.barrierRight(i)) + 4.0))};
+        post.pose.y = t.groundAt(post.pose.pos);
+        post.pose.yaw += outside > 0 ? -90.0 : 90.0;  // facing the road
+        t.props.push_back(post);
     }
 
     // Grandstands beside the start straight, on its right, facing the road.
     for (double d : {-40.0, 0.0, 25.0}) {
         Prop g{"Grandstand", t.poseAt(d, t.barrierRight(c.indexAt(d)) + 9.0)};
-        g.pose.y = 0;
+        g.pose.y = t.groundAt(g.pose.pos);
         g.pose.yaw -= 90.0;  // its front (+z) looks across the road
         t.props.push_back(g);
     }
+    // Banners along the left of the start straight, facing the road.
+    for (double d = -110.0; d <= 60.0; d += 34.0) {
+        if (std::fabs(d) < 12.0) continue;
+        Prop b{"Banner", t.poseAt(d, -(t.barrierLeft(c.indexAt(d)) + 1.5))};
+        b.pose.y = t.groundAt(b.pose.pos);
+        b.pose.yaw += 90.0;
+        t.props.push_back(b);
+    }
 
-    // Trees and rocks scattered off the road, deterministic from the seed.
+    // Scenery of the setting scattered off the road, deterministic from the seed.
     double minX = 1e9, maxX = -1e9, minZ = 1e9, maxZ = -1e9;
     for (P2 p : c.points) {
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
@@ -279,7 +487,7 @@ void placeObjects(TrackLayout& t) {
     }
     const double margin = 70.0;
     Rng rng(t.desc.seed * 7919u + 17u);
-    const int trees = static_cast<int>(t.desc.sceneryDensity * L / 9.0), rocks = static_cast<int>(t.desc.sceneryDensity * L / 45.0);
+    const int sceneryCount = static_cast<int>(t.desc.sceneryDensity * L / 7.5);
     auto clearOfRoad = [&](P2 q, double room) {
         for (int i = 0; i < n; ++i) {
             P2 d = q - c.points[static_cast<size_t>(i)];
@@ -296,12 +504,21 @@ void placeObjects(TrackLayout& t) {
         }
         return true;
     };
-    for (int k = 0, placed = 0; k < trees * 20 && placed < trees + rocks; ++k) {
+    const std::vector<SceneryKind>& kinds = sceneryOf(t.desc.setting);
+    double total = 0;
+    for (const SceneryKind& k : kinds) total += k.share;
+    for (int k = 0, placed = 0; k < sceneryCount * 20 && placed < sceneryCount; ++k) {
         P2 q{rng.range(minX - margin, maxX + margin), rng.range(minZ - margin, maxZ + margin)};
-        bool rock = placed >= trees;
-        double yaw = rng.range(0.0, 360.0), scale = rng.range(rock ? 0.6 : 0.8, rock ? 1.8 : 1.4);
-        if (!clearOfRoad(q, rock ? 3.0 : 5.0) || !clearOfProps(q, 5.0)) continue;
-        t.props.push_back({rock ? "Rock" : "Tree", {q, 0.0, yaw}, scale});
+        double pick = rng.range(0.0, total);
+        const SceneryKind* kind = &kinds.back();
+        for (const SceneryKind& kk : kinds)
+            if ((pick -= kk.share) < 0) {
+                kind = &kk;
+                break;
+            }
+        double yaw = rng.range(0.0, 360.0), scale = rng.range(kind->minScale, kind->maxScale);
+        if (!clearOfRoad(q, kind->room) || !clearOfProps(q, 5.0)) continue;
+        t.props.push_back({kind->name, {q, t.groundAt(q), yaw}, scale});
         ++placed;
     }
 }

@@ -45,6 +45,14 @@ struct BrakeZone {
     double targetSpeed = 50;     ///< mph, the AI driver's speed unit
     double bendRadius = 0;       ///< m, for reports
 };
+/// What grows or lies about in a setting: a prop template under Props/, its share of the
+/// scenery, its scale range and the room it keeps from the barriers (m).
+struct SceneryKind {
+    std::string name;
+    double share, minScale, maxScale, room;
+};
+const std::vector<SceneryKind>& sceneryOf(const std::string& setting);
+
 struct Prop {
     std::string kind;            ///< template under Props/: "Tree", "Rock", "Grandstand", ...
     Pose pose;
@@ -54,12 +62,25 @@ struct Straight {
     int first = 0, count = 0;    ///< sample indices
     double length = 0;           ///< m
 };
+/// The land round the track: heights on a square grid (x right, z forward), row by row.
+struct Heightfield {
+    double x0 = 0, z0 = 0;       ///< corner of the grid (m)
+    double cell = 10;            ///< m between grid points
+    int cols = 0, rows = 0;
+    std::vector<double> heights; ///< cols * rows, row z0 first
+    /// Bilinear height at (x, z), clamped to the grid; 0 without a grid.
+    double at(double x, double z) const;
+};
 
 struct TrackLayout {
     TrackDescription desc;
     Centreline line;             ///< point 0 lies on the start/finish line
     std::vector<double> bank;    ///< degrees per point; positive dips the right edge
-    std::vector<double> height;  ///< m, centre of the road surface above the ground
+    std::vector<double> height;  ///< m, centre of the road surface
+    std::vector<double> base;    ///< m, the ground beside the road (verge foot, run-off, barriers)
+    std::vector<std::string> surfaceNames;  ///< road surfaces in use; [0] is the description's road
+    std::vector<int> roadSurface;           ///< per point, index into surfaceNames
+    Heightfield terrain;
     std::vector<double> runoffLeft, runoffRight;  ///< m of run-off beyond the verge
     std::vector<Straight> straights;
 
@@ -74,6 +95,11 @@ struct TrackLayout {
     std::vector<Prop> props;
 
     double halfRoad() const { return desc.roadWidth * 0.5; }
+    const std::string& surfaceAt(int i) const { return surfaceNames[static_cast<size_t>(roadSurface[static_cast<size_t>(line.wrap(i))])]; }
+    /// Grip of the road at point i (the surface table's factor).
+    double gripAt(int i) const;
+    /// Height of the land at a point off the road (the terrain, or 0 on a flat track).
+    double groundAt(P2 p) const;
     /// Distance from the centre to the inner face of the left/right barrier at point i.
     double barrierLeft(int i) const;
     double barrierRight(int i) const;
@@ -81,8 +107,13 @@ struct TrackLayout {
     Pose poseAt(double s, double lateral = 0) const;
 };
 
-/// Run-off, banking and heights for a centre line (point 0 anywhere).
+/// Run-off and banking for a centre line (point 0 anywhere).
 void shapeCrossSection(TrackLayout& t);
+/// Heights along the lap (the centre line's own, plus the description's rise and fall with the
+/// grid kept level), the road surfaces per point and the land round the track; needs the
+/// start line. False (with messages naming the place) when a slope is too steep to drive.
+bool shapeElevation(TrackLayout& t, std::vector<std::string>& errors);
+inline constexpr double kMaxGrade = 0.12;  // rise over run a truck can climb and brake on
 /// Chooses the start line on the longest straight and rotates the loop to start there.
 /// False (with a message) when no straight is long enough for the grid.
 bool placeStartLine(TrackLayout& t, std::vector<std::string>& errors);

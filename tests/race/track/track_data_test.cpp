@@ -8,6 +8,7 @@
 #include "race/track/track_data.h"
 #include "race/track/track_geometry.h"
 #include "platform/resources.h"
+#include "tests/support/race_game_setup.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ double circumradius(Flat a, Flat b, Flat c) {
     return area2 < 1e-9 ? 1e9 : len(a, b) * len(b, c) * len(c, a) / (2 * area2);
 }
 
-class GeneratedTrack : public ::testing::TestWithParam<const char*> {
+class GeneratedTrack : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         eng::Resources::setContentRoot(TRUCKRACE_CONTENT_DIR);
@@ -70,17 +71,22 @@ TEST_P(GeneratedTrack, RouteIsClosedDrivableAndFourTrucksWide) {
 
 TEST_P(GeneratedTrack, GeometryCoversTheRoadAndWallsItIn) {
     race::TrackGeometry g = race::buildTrackGeometry(t);
-    for (const auto* m : {&g.road, &g.verge, &g.runoff, &g.barriers, &g.ground}) {
+    ASSERT_FALSE(g.roads.empty());
+    EXPECT_EQ(g.roads.front().surface, t.roadTag);
+    std::vector<const eng::render::MeshData*> meshes = {&g.verge, &g.runoff, &g.barriers, &g.ground};
+    for (const auto& r : g.roads) meshes.push_back(&r.mesh);
+    for (const auto* m : meshes) {
         EXPECT_TRUE(m->isValid());
         EXPECT_GT(m->triangleCount(), 0u);
     }
     // Every road vertex lies on the road, and the walls stand beyond the verges on both sides.
     const float edge = t.roadWidth * 0.5f + t.kerbWidth;
-    for (Vec3 p : g.road.positions) {
-        float lateral = 0;
-        t.nearest(p, &lateral);
-        ASSERT_LE(std::fabs(lateral), edge + 0.5f);
-    }
+    for (const auto& r : g.roads)
+        for (Vec3 p : r.mesh.positions) {
+            float lateral = 0;
+            t.nearest(p, &lateral);
+            ASSERT_LE(std::fabs(lateral), edge + 0.5f);
+        }
     int left = 0, right = 0;
     for (Vec3 p : g.barriers.positions) {
         float lateral = 0;
@@ -93,7 +99,8 @@ TEST_P(GeneratedTrack, GeometryCoversTheRoadAndWallsItIn) {
     EXPECT_EQ(left, (t.size() + 1) * 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tracks, GeneratedTrack, ::testing::Values("Track01", "Track02", "Track03"));
+INSTANTIATE_TEST_SUITE_P(Tracks, GeneratedTrack, ::testing::ValuesIn(test::trackScenes()),
+                         [](const auto& i) { return i.param; });
 
 TEST(TrackData, MalformedFileIsRejectedWithItsName) {
     EXPECT_FALSE(race::loadTrackData("/nonexistent/Nope.track.json"));

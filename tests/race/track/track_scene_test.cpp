@@ -24,7 +24,7 @@ namespace {
 
 using eng::Vec3;
 
-class TrackScene : public test::EngineTest, public ::testing::WithParamInterface<const char*> {
+class TrackScene : public test::EngineTest, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -129,22 +129,31 @@ TEST_P(TrackScene, GroundSurfacesSitOnTheTrackLayerWithTheirTags) {
         const char* name;
         std::string tag;
     };
-    for (const Expect& e : {Expect{"Road", t->roadTag}, Expect{"Verge", t->vergeTag}, Expect{"Runoff", t->runoffTag},
-                            Expect{"Barriers", "Untagged"}, Expect{"Ground", t->vergeTag}}) {
-        eng::Transform* s = builder->transform().find(e.name);
-        ASSERT_TRUE(s) << e.name;
-        EXPECT_EQ(s->gameObject().layer(), track) << e.name;
-        EXPECT_EQ(s->gameObject().tag(), e.tag) << e.name;
+    std::vector<Expect> parts = {{"Road", t->roadTag}, {"Verge", t->vergeTag}, {"Runoff", t->runoffTag},
+                                 {"Barriers", "Untagged"}, {"Ground", t->vergeTag}};
+    for (const std::string& surface : t->roadSurfaces)
+        if (surface != t->roadTag) parts.push_back({nullptr, surface});
+    for (Expect& e : parts) {
+        const std::string name = e.name ? e.name : "Road_" + e.tag;
+        e.name = nullptr;
+        SCOPED_TRACE(name);
+        eng::Transform* s = builder->transform().find(name);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->gameObject().layer(), track);
+        EXPECT_EQ(s->gameObject().tag(), e.tag);
         auto* collider = s->gameObject().getComponent<eng::MeshCollider>();
-        ASSERT_TRUE(collider && collider->mesh()) << e.name;
+        ASSERT_TRUE(collider && collider->mesh());
         EXPECT_GT(collider->mesh()->indices.size(), 0u);
         EXPECT_EQ(collider->material().name, e.tag);
+        EXPECT_FLOAT_EQ(collider->material().wheelGrip, t->gripOf(e.tag)) << "each surface has its own grip";
     }
-    EXPECT_EQ(t->roadTag, "street");
+    EXPECT_FLOAT_EQ(t->gripOf("asphalt"), 1.0f);
+    EXPECT_LT(t->gripOf(t->vergeTag), 1.0f) << "off the road the trucks lose grip";
     EXPECT_NEAR(builder->lapLength, t->length, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tracks, TrackScene, ::testing::Values("Track01", "Track02", "Track03"));
+INSTANTIATE_TEST_SUITE_P(Tracks, TrackScene, ::testing::ValuesIn(test::trackScenes()),
+                         [](const auto& i) { return i.param; });
 
 class TrackBuilderErrors : public test::EngineTest {};
 

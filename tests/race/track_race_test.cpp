@@ -1,5 +1,5 @@
-// The race matrix on the game's own tracks with the AI trucks on physics: every race type
-// that has an end, on each difficulty, with 4 to 6 racers, runs to its end (short races).
+// The race set-up on the game's own tracks: the saved difficulty reaches every AI driver, and
+// the main menu's background race. (Every level raced in every mode: tests/content.)
 
 #include <gtest/gtest.h>
 
@@ -23,28 +23,7 @@
 
 namespace {
 
-struct TrackCase {
-    std::string track;
-    RaceType type;
-    AiDifficulty difficulty;
-    int racers;
-};
-
-std::vector<TrackCase> trackCases() {
-    std::vector<TrackCase> out;
-    int n = 0;
-    for (const std::string& track : test::trackScenes())
-        for (RaceType t : {RaceType::Circuit, RaceType::LapKnockout, RaceType::Checkpoints, RaceType::Elimination, RaceType::SpeedTrap})
-            for (AiDifficulty d : {AiDifficulty::Easy, AiDifficulty::Meduim, AiDifficulty::Hard}) out.push_back({track, t, d, 4 + (n++ % 3)});
-    return out;
-}
-
-std::string caseName(const ::testing::TestParamInfo<TrackCase>& i) {
-    return i.param.track + "_" + std::string(toString(i.param.type)) + "_" + std::string(toString(i.param.difficulty)) + "_" +
-           std::to_string(i.param.racers);
-}
-
-class TrackRaceTest : public test::EngineTest, public ::testing::WithParamInterface<TrackCase> {
+class TrackRaceTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -52,35 +31,6 @@ protected:
         test::registerGameComponents();
     }
 };
-
-TEST_P(TrackRaceTest, RunsToItsEnd) {
-    const TrackCase c = GetParam();
-    RaceReport report;
-    RaceReportOptions o;
-    o.raceType = c.type;
-    o.difficulty = c.difficulty;
-    o.opponents = c.racers;
-    o.laps = 1;
-    o.timeLimit = 900;
-    report.configure(o);
-    eng::log::Capture log;
-    ASSERT_TRUE(eng::SceneRuntime::loadNow(c.track));
-    while (!report.done()) {
-        frames(1, 1.0f / 50.0f);
-        report.watch();
-    }
-    SCOPED_TRACE(report.json());
-    EXPECT_FALSE(report.timedOut());
-    EXPECT_EQ(report.nanSeen(), "");
-    ASSERT_EQ(static_cast<int>(report.results().size()), c.racers);
-    const int laps = RaceManager::instance->totalLaps;
-    for (const RacerResult& r : report.results()) {
-        if (!r.knockedOut) {
-            EXPECT_TRUE(r.finished) << r.name;
-        }
-        EXPECT_LE(r.respawns, std::max(1, laps / 5)) << r.name;
-    }
-}
 
 class TrackSetupTest : public TrackRaceTest {};
 
@@ -125,7 +75,5 @@ TEST_F(TrackSetupTest, MainMenuBackgroundRaceHasTwoAiRacersFor500Laps) {
     EXPECT_FALSE(rp->isRecording) << "the background race is never recorded";
     for (Statistics* s : racers) EXPECT_GT(s->getComponent<ProgressTracker>()->progressDistance, 200) << s->name();
 }
-
-INSTANTIATE_TEST_SUITE_P(Tracks, TrackRaceTest, ::testing::ValuesIn(trackCases()), caseName);
 
 }  // namespace

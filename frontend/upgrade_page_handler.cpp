@@ -27,6 +27,7 @@ void UpgradePageHandler::reflect(eng::FieldList<UpgradePageHandler>& r) {
         .field("rightSlot", &UpgradePageHandler::rightSlot);
     r.method("Open", &UpgradePageHandler::Open)
         .method("WatchVideoBtnClick", &UpgradePageHandler::WatchVideoBtnClick)
+        .method("hideParkedTrucks", &UpgradePageHandler::hideParkedTrucks)
         .method("videocoinreward", &UpgradePageHandler::videocoinreward)
         .method("WatchVideotruckClick", &UpgradePageHandler::WatchVideotruckClick)
         .method("Close", &UpgradePageHandler::Close);
@@ -50,6 +51,7 @@ void UpgradePageHandler::Open() {
         if (!car || i == SelectedCarIndex) continue;
         eng::Tween::stop(*car);
         car->transform().setPosition(i < SelectedCarIndex ? leftSlot : rightSlot);
+        MenuManager::show(car, false);
     }
 }
 
@@ -60,12 +62,25 @@ void UpgradePageHandler::parkAll(int centred) {
         eng::Tween::stop(*car);
         eng::Vec3 p = i < centred ? leftSlot : i > centred ? rightSlot : eng::Vec3{centreX, rightSlot.y, rightSlot.z};
         car->transform().setPosition(p);
+        MenuManager::show(car, i == centred);
     }
+}
+
+// On a screen wider than 16:9 the waiting slots come into view, so only the trucks on the
+// move or on the turntable are shown.
+void UpgradePageHandler::hideParkedTrucks() {
+    for (int i = 0; i < static_cast<int>(AllCars.size()); ++i)
+        if (i != SelectedCarIndex) MenuManager::show(AllCars[static_cast<size_t>(i)], false);
 }
 
 void UpgradePageHandler::slideTo(int index, float x, float delay) {
     if (index < 0 || index >= static_cast<int>(AllCars.size())) return;
-    if (eng::GameObject* car = AllCars[static_cast<size_t>(index)].get()) paneltween::slideX(*car, x, 0.3f, delay);
+    if (eng::GameObject* car = AllCars[static_cast<size_t>(index)].get()) {
+        MenuManager::show(car, true);
+        paneltween::slideX(*car, x, 0.3f, delay);
+    }
+    cancelInvoke("hideParkedTrucks");
+    invoke("hideParkedTrucks", 0.55f);
 }
 
 void UpgradePageHandler::NextBtnClick() {

@@ -32,6 +32,8 @@ public:
     void Open();
     /// Every truck at its slot at once: `centred` on the turntable, lower ones left, higher right.
     void parkAll(int centred);
+    /// Hides the trucks waiting in their slots (all but the selected one).
+    void hideParkedTrucks();
     void NextBtnClick();
     void PrevBtnClick();
     void WatchVideoBtnClick();

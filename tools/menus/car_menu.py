@@ -39,7 +39,7 @@ CENTRE = [4.1, 0.2, 29.05]
 LEFT_SLOT = [-10.64, 0.2, 29.05]
 RIGHT_SLOT = [30.64, 0.2, 29.05]
 
-TILE_W, TILE_H = 660, 400
+TILE_W, TILE_H = 660, 356
 SWATCH = 96
 SWATCHES_PER_ROW = 4
 
@@ -148,12 +148,14 @@ def page(name, oid, components=(), children=(), active=False):
     return obj(name, [rect("stretch", (0, 0), (0, 0))] + list(components), children, oid=oid, active=active)
 
 
-def top_bar(prefix, title, coins_id, with_gear=True, with_coins=True):
+def top_bar(prefix, title, coins_id, with_gear=True, with_coins=True, tweened=True):
     """Back button (top left), title (top centre), coins (top right), settings (left of the coins).
-    The back button and the coins box are placed by the page's entrance from the canvas offsets;
-    the values here are their resting places on the reference canvas."""
+    On a page with an entrance (`tweened`) the back button and the coins box are placed by it
+    from the canvas offsets, the values here being their resting places on the reference canvas;
+    elsewhere they are anchored to their corners."""
+    back = ("center", (46 - 640, 360 - 50)) if tweened else ("top-left", (46, -50))
     items = [
-        round_button("BackBtn", "arrow-left", [call("menu", "Back")], "center", (46 - 640, 360 - 50), 96, SLATE,
+        round_button("BackBtn", "arrow-left", [call("menu", "Back")], back[0], back[1], 96, SLATE,
                      oid=prefix + "Back", pivot=(0, 0.6)),
         label("Title", title, "top", (0, -50), (460, 70), 44, WHITE, oid=prefix + "Title", outline=True),
         obj("CoinsObj", [rect("center", (640 - 60, 360 - 20), (220, 64), (1, 1)), image("ui:rounded-panel", CHIP)],
@@ -273,19 +275,19 @@ def truck_page(trucks):
                oid="vsBuy", pivot=(1, 0), first=True),
         button("CustomizeBtn", "CUSTOMIZE", [call("menu", "Customize")], "bottom-right", (-24, 136), (320, 96), BLUE,
                "paint-brush", oid="vsCustomize", pivot=(1, 0)),
-        button("VideoTruckBtn", "WATCH TO OWN", [call("vehicles", "WatchVideotruckClick")], "bottom-right", (-24, 136),
-               (320, 96), GREEN, "video-camera", oid="vsVideoTruck", pivot=(1, 0), tsize=28),
-        label("Message", "", "bottom-right", (-24, 244), (520, 40), 24, ORANGE, "MiddleRight", oid="vsMessage",
-              pivot=(1, 0)),
+        button("VideoTruckBtn", "UNLOCK", [call("vehicles", "WatchVideotruckClick")], "bottom-right", (-24, 136),
+               (320, 96), GREEN, "video-camera", oid="vsVideoTruck", pivot=(1, 0)),
+        label("Message", "", "bottom-right", (-24, 244), (520, 40), 26, ORANGE, "MiddleRight", oid="vsMessage",
+              pivot=(1, 0), outline=True),
         button("CoinVideoBtn", "FREE COINS", [call("vehicles", "WatchVideoBtnClick")], "bottom", (-30, 24), (280, 96),
                SLATE, "video-camera", oid="vsCoinVideo", pivot=(0.5, 0), tsize=28),
     ]
     head = [
-        label("TruckName", "", "top", (0, -128), (600, 64), 52, WHITE, oid="vsName", pivot=(0.5, 1), outline=True),
-        obj("PriceTag", [rect("top", (0, -196), (300, 60), (0.5, 1)), image("ui:rounded-panel", CHIP)], [
-            icon("Lock", "lock", "left", (18, 0), 36, GOLD, pivot=(0, 0.5)),
-            icon("Coin", "money", "left", (62, 0), 36, GOLD, pivot=(0, 0.5)),
-            label("Price", "", "stretch", (40, 0), (-120, 0), 32, GOLD, "MiddleLeft", oid="vsPrice")], oid="vsLocked"),
+        label("TruckName", "", "top", (0, -100), (600, 64), 52, WHITE, oid="vsName", pivot=(0.5, 1), outline=True),
+        obj("PriceTag", [rect("top", (0, -168), (300, 60), (0.5, 1)), image("ui:rounded-panel", CHIP)], [
+            icon("Lock", "lock", "left", (16, 0), 36, GOLD, pivot=(0, 0.5)),
+            icon("Coin", "money", "left", (60, 0), 36, GOLD, pivot=(0, 0.5)),
+            label("Price", "", "stretch", (50, 0), (-116, 0), 32, GOLD, "MiddleLeft", oid="vsPrice")], oid="vsLocked"),
     ]
     arrows = [
         round_button("PrevBtn", "chevron-right", [call("menu", "PreviousArrow")], "left", (110, 0), 120, SLATE,
@@ -316,27 +318,27 @@ def level_tile(i, level):
               pivot=(0, 1)),
         obj("Mode", [rect("top-right", (-24, -24), (200, 48), (1, 1)), image("ui:rounded-panel", [1, 0.52, 0.1, 0.25])],
             [label("Label", "Circuit", "stretch", (0, 0), (0, 0), 26, ORANGE, oid="lvType%d" % n)]),
-        obj("Preview", [rect("top-left", (28, -88), (256, 160), (0, 1)),
+        obj("Preview", [rect("top-left", (28, -84), (256, 144), (0, 1)),
                         image(level.get("image") or "ui:rounded-panel", WHITE if level.get("image") else WELL)],
             oid="lvImg%d" % n),
         label("Track", level.get("name", ""), "top-left", (304, -84), (330, 36), 26, WHITE, "MiddleLeft",
               oid="lvTrack%d" % n, pivot=(0, 1)),
         label("Details", "", "top-left", (304, -122), (330, 32), 24, GREY, "MiddleLeft", bold=False,
               oid="lvDetails%d" % n, pivot=(0, 1)),
-        label("LapsCaption", "LAPS", "top-left", (304, -164), (120, 32), 24, GREY, "MiddleLeft", pivot=(0, 1)),
-        label("Laps", "", "top-left", (430, -164), (200, 32), 28, WHITE, "MiddleLeft", oid="lvLaps%d" % n, pivot=(0, 1)),
-        label("BestCaption", "BEST", "top-left", (304, -204), (120, 32), 24, GREY, "MiddleLeft", pivot=(0, 1)),
-        label("Best", "--:--:--", "top-left", (430, -204), (200, 32), 28, WHITE, "MiddleLeft", oid="lvBest%d" % n,
+        label("LapsCaption", "LAPS", "top-left", (304, -160), (120, 32), 24, GREY, "MiddleLeft", pivot=(0, 1)),
+        label("Laps", "", "top-left", (430, -160), (200, 32), 28, WHITE, "MiddleLeft", oid="lvLaps%d" % n, pivot=(0, 1)),
+        label("BestCaption", "BEST", "top-left", (304, -198), (120, 32), 24, GREY, "MiddleLeft", pivot=(0, 1)),
+        label("Best", "--:--:--", "top-left", (430, -198), (200, 32), 28, WHITE, "MiddleLeft", oid="lvBest%d" % n,
               pivot=(0, 1)),
-        icon("Coin", "money", "top-left", (28, -272), 40, GOLD, pivot=(0, 1)),
-        label("Reward", "", "top-left", (78, -268), (220, 48), 36, GOLD, "MiddleLeft", oid="lvReward%d" % n, pivot=(0, 1)),
+        icon("Coin", "money", "top-left", (28, -264), 40, GOLD, pivot=(0, 1)),
+        label("Reward", "", "top-left", (78, -260), (220, 48), 36, GOLD, "MiddleLeft", oid="lvReward%d" % n, pivot=(0, 1)),
         button("RaceBtn", "RACE", [call("menu", "SelectLevel", n)], "bottom-right", (-24, 24), (280, 96), GREEN,
                "flag-checkered", oid="lvRace%d" % n, pivot=(1, 0), first=True),
         button("LockBtn", "LOCKED", [call("menu", "LockedLevelSelect")], "bottom-right", (-24, 24), (280, 96), SLATE,
                "lock", oid="lvLock%d" % n, pivot=(1, 0)),
         obj("Unavailable", [rect("bottom-right", (-24, 24), (280, 96), (1, 0)), image("ui:rounded-panel", [0.3, 0.1, 0.1, 0.9])],
             [label("Caption", "UNAVAILABLE", "stretch", (0, 0), (0, 0), 28, [1, 0.7, 0.65, 1])], oid="lvNa%d" % n),
-        obj("DownBar", [rect("bottom-left", (28, 132), (300, 10), (0, 0)), image("ui:rounded-panel", WELL)], [
+        obj("DownBar", [rect("top-left", (28, -238), (256, 10), (0, 1)), image("ui:rounded-panel", WELL)], [
             obj("Fill", [rect("stretch", (0, 0), (0, 0)),
                          image("", ORANGE, imageType="Filled", fillMethod="Horizontal", fillAmount=0)], oid="lvDown%d" % n)]),
     ])
@@ -413,7 +415,7 @@ def customize_page(colours, rims):
     # Colours on the right and rims on the left, between the title and the cart row, with the
     # truck between them.
     return page("CustomizePanel", "customize", [], top_bar("cu", "CUSTOMIZE", "cuCoinsTxt", with_gear=False,
-                                                           with_coins=False) + [
+                                                           with_coins=False, tweened=False) + [
         currency_chip("cuCurrency", pos=(-60, -20)),
         swatch_panel("ColorsPanel", "BODY COLOUR", colours, "colour", 4, "right", (-24, 20), (1, 0.5), oid="cuColors"),
         swatch_panel("RimsPanel", "RIMS", rims, "rim", 2, "left", (24, 20), (0, 0.5)),
@@ -506,7 +508,7 @@ def loading_page():
         label("Level", "", "center", (0, 20), (900, 44), 30, GREY, oid="loadLevel"),
         obj("Bar", [rect("center", (0, -50), (720, 30)), image("ui:rounded-panel", WELL)], [
             obj("Fill", [rect("stretch", (0, 0), (-8, -8)),
-                         image("ui:rounded-panel", ORANGE, imageType="Filled", fillMethod="Horizontal", fillAmount=0)],
+                         image("", ORANGE, imageType="Filled", fillMethod="Horizontal", fillAmount=0)],
                 oid="loadBar")]),
         label("Tip", "Tip: hold nitro on the straights, not in the bends.", "center", (0, -120), (900, 40), 26, GREY,
               bold=False),
@@ -542,7 +544,7 @@ def showroom(trucks):
                position=[CENTRE[0], 15, CENTRE[2] + 16])
     strips = [obj("LightBand", [{"type": "MeshRenderer", "mesh": "mesh:box?x=120&y=0.25&z=0.2",
                                  "materials": ["material:Unlit?r=1&g=0.52&b=0.1"]}],
-                  position=[CENTRE[0], 4.6, CENTRE[2] + 15.3]),
+                  position=[CENTRE[0], 1.1, CENTRE[2] + 15.3]),
               obj("Stage", [{"type": "MeshRenderer", "mesh": "mesh:box?x=120&y=0.4&z=3",
                              "materials": ["material:Standard?r=0.12&g=0.13&b=0.16"]}],
                   position=[CENTRE[0], 0.2, CENTRE[2] + 14])]
@@ -569,7 +571,7 @@ def camera():
     return obj("MenuCamera", [{"type": "Camera", "fieldOfView": 36, "nearClipPlane": 0.3, "farClipPlane": 400,
                                "clearToSky": False, "backgroundColor": [0.05, 0.06, 0.09, 1]},
                               {"type": "AudioListener"}],
-               tag="MainCamera", position=[CENTRE[0], 4.5, CENTRE[2] - 17], rotation=[10, 0, 0])
+               tag="MainCamera", position=[CENTRE[0], 4.5, CENTRE[2] - 17], rotation=[8, 0, 0])
 
 
 # ---------------------------------------------------------------- the scene

@@ -6,7 +6,8 @@
 # the script names every one that does not and then exits non-zero. Targets not met are shown
 # in the table; they do not change the exit status. What a race costs is timed on the game
 # binary (race_cost_bench): the whole-process figure per track and, from the game's frame
-# profile, its split by area (race_split_*).
+# profile, its split by area (race_split_*). The menu scene's load and frame are timed on the
+# game binary too (car_menu_bench: car_menu_load_ms, car_menu_frame_ms).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh

@@ -9,11 +9,6 @@
 //     own frame profile (--frame-profile) of one race, in the same unit.
 // Usage: race_cost_bench [REPEATS]   (each race figure is the median of REPEATS runs; default 3)
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -25,59 +20,18 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/game_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr double kFramesPerSecond = 60;  // the game's headless frame step is 1/60 s
 
-struct Run {
-    bool ok = false;
-    double cpu = 0;  // s, user + system
-    long rssKb = 0;  // peak resident set
-    std::string out;
-};
+using benchgame::median;
+using benchgame::Run;
 
-// Runs the game with `args`, its stdout kept, its stderr dropped.
-Run runGame(const std::vector<std::string>& args, const fs::path& outFile) {
-    Run r;
-    const pid_t pid = fork();
-    if (pid < 0) return r;
-    if (pid == 0) {
-        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int null = open("/dev/null", O_WRONLY);
-        if (out < 0 || null < 0) _exit(127);
-        dup2(out, 1);
-        dup2(null, 2);
-        std::vector<char*> argv;
-        std::string exe = TRUCKRACE_BINARY;
-        argv.push_back(exe.data());
-        std::vector<std::string> copy = args;
-        for (std::string& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(exe.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage ru{};
-    if (wait4(pid, &status, 0, &ru) != pid) return r;
-    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    r.cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-            static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
-    r.rssKb = ru.ru_maxrss;
-    std::ifstream f(outFile);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    r.out = ss.str();
-    if (!r.ok) std::fprintf(stderr, "truckrace exited with status %d\n", status);
-    return r;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
-}
+Run runGame(const std::vector<std::string>& args, const fs::path& outFile) { return benchgame::runGame(TRUCKRACE_BINARY, args, outFile); }
 
 std::vector<std::string> raceArgs(const std::string& track, int opponents) {
     return {"--headless", "--race-report", "--scene", track, "--race-type", "Circuit", "--opponents", std::to_string(opponents),

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/sound_manager.h"
+#include "frontend/button_sound.h"
 #include "frontend/launch_bonus.h"
 #include "frontend/scene_check.h"
 #include "frontend/settings_page_handler.h"
@@ -215,9 +216,7 @@ void MenuPageHandler::SetMasterVolFromSlider() {
     eng::log::debug("MenuPageHandler: master volume ", masterVolume->value());
 }
 
-void MenuPageHandler::ButtonSFX() {
-    if (race::SoundManager* s = race::SoundManager::instance.get()) s->PlaySound("Button", true);
-}
+void MenuPageHandler::ButtonSFX() { playButtonSound(); }
 
 void MenuPageHandler::BackClick() {
     if (!quitpopup) {

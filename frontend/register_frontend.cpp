@@ -1,10 +1,13 @@
 #include "frontend/register_frontend.h"
 
 #include "frontend/back_key.h"
+#include "frontend/car_selection_handler.h"
+#include "frontend/game_mode_handler.h"
 #include "frontend/game_mode_selection_handler.h"
 #include "frontend/game_mode_unlock_pop.h"
 #include "frontend/launch_bonus.h"
 #include "frontend/level_data.h"
+#include "frontend/level_selection_handler.h"
 #include "frontend/loading_page_handler.h"
 #include "frontend/lvl_selection_handler.h"
 #include "frontend/menu_manager.h"
@@ -34,4 +37,7 @@ void registerFrontendComponents() {
     eng::registerComponent<rate>();
     eng::registerComponent<RatePopHandler>();
     eng::registerComponent<settingsPageHandler>();
+    eng::registerComponent<GameModeHandler>();
+    eng::registerComponent<CarSelectionHandler>();
+    eng::registerComponent<LevelSelectionHandler>();
 }

@@ -501,10 +501,17 @@ def main_page():
     ])
 
 
+# The loading pictures of the front end (tools/menus/front_art.py), one picked at random, behind
+# the animated "Loading" text (LoadingPageHandler).
+LOADING_PICTURES = ["textures/loading/loading_%s.png" % s for s in ("hills", "desert", "snow", "dusk")]
+
+
 def loading_page():
-    return page("LoadingPanel", "loading", [], [
-        obj("Backdrop", [rect("stretch", (0, 0), (0, 0)), image("", [0.03, 0.04, 0.07, 0.94], raycast=True)]),
-        label("Title", "LOADING...", "center", (0, 80), (700, 70), 52, WHITE),
+    return page("LoadingPanel", "loading", [{"type": "LoadingPageHandler", "LoadingImgs": LOADING_PICTURES,
+                                              "LoadingImg": {"ref": "loadPicture"}, "LoadingTxt": {"ref": "loadText"}}], [
+        obj("Backdrop", [rect("stretch", (0, 0), (0, 0)), image(LOADING_PICTURES[0], [0.3, 0.32, 0.38, 1], raycast=True)],
+            oid="loadPicture"),
+        label("Title", "Loading", "center", (0, 80), (700, 70), 52, WHITE, oid="loadText"),
         label("Level", "", "center", (0, 20), (900, 44), 30, GREY, oid="loadLevel"),
         obj("Bar", [rect("center", (0, -50), (720, 30)), image("ui:rounded-panel", WELL)], [
             obj("Fill", [rect("stretch", (0, 0), (-8, -8)),

@@ -266,8 +266,8 @@ def main():
     stale = 0
     for rel, data in sorted(outputs.items()):
         path = os.path.join(c, rel)
+        body = data if isinstance(data, str) else json.dumps(data, indent=1) + "\n"
         if args.check:
-            body = json.dumps(data, indent=1) + "\n"
             try:
                 same = open(path).read() == body
             except OSError:
@@ -275,7 +275,7 @@ def main():
             if not same:
                 stale += 1
                 print("out of date: %s" % path)
-        elif write_json(path, data):
+        elif write_json(path, body):
             print("wrote %s" % path)
     return 1 if stale else 0
 

@@ -116,8 +116,9 @@ def popup_panel(title, size=(720, 440), pos=(0, 10), accent=ORANGE, children=(),
 
 
 def write_json(path, data):
+    """Writes `data` (JSON text, or data written with one-space indents) when it changed."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    body = json.dumps(data, indent=1) + "\n"
+    body = data if isinstance(data, str) else json.dumps(data, indent=1) + "\n"
     try:
         with open(path) as f:
             if f.read() == body:

@@ -2,6 +2,7 @@
 // a player goes through it: by clicks and the back key, on the shipped scenes.
 #include <gtest/gtest.h>
 
+#include "frontend/car_selection_handler.h"
 #include "frontend/game_mode_handler.h"
 #include "frontend/menu_manager.h"
 #include "state/player_data.h"
@@ -41,13 +42,15 @@ protected:
         auto* t = g ? g->getComponent<eng::Text>() : nullptr;
         return t ? t->text : "<no text>";
     }
+    /// The catalogue index of the one truck shown in the showroom; -1 unless exactly one is.
     static int truckShown() {
         int shownAt = -1, count = 0;
-        const char* names[] = {"TruckRanger", "TruckHornet", "TruckTitan"};
-        for (int i = 0; i < 3; ++i)
-            if (shown(std::string("Showroom/") + names[i])) shownAt = i, ++count;
+        const auto& trucks = CarSelectionHandler::Instance->menuVehicles;
+        for (size_t i = 0; i < trucks.size(); ++i)
+            if (trucks[i].vehicle && trucks[i].vehicle->gameObject().activeInHierarchy()) shownAt = static_cast<int>(i), ++count;
         return count == 1 ? shownAt : -1;
     }
+    static int truckCount() { return static_cast<int>(CarSelectionHandler::Instance->menuVehicles.size()); }
 };
 
 TEST_F(FlowTest, ALockedModeSaysHowItOpensAndStays) {
@@ -79,7 +82,7 @@ TEST_F(FlowTest, TheArrowsWrapAndEachVisitAddsTenThousand) {
     EXPECT_EQ(textOf("Canvas/Stats/Name"), "Ranger");
     EXPECT_TRUE(shown("Canvas/SelectBtn")) << "the first truck is owned";
     click("Canvas/PrevBtn");
-    EXPECT_EQ(truckShown(), 2) << "back from the first truck: the last";
+    EXPECT_EQ(truckShown(), truckCount() - 1) << "back from the first truck: the last";
     EXPECT_FALSE(shown("Canvas/SelectBtn")) << "not owned: no select";
     EXPECT_TRUE(object("Canvas/Locked")->getComponent<eng::Image>()->enabled()) << "the lock shows";
     EXPECT_EQ(textOf("Canvas/Price").substr(textOf("Canvas/Price").size() - 3), " Cr");
@@ -91,7 +94,7 @@ TEST_F(FlowTest, TheArrowsWrapAndEachVisitAddsTenThousand) {
     EXPECT_EQ(truckShown(), 1);
     run(2);
     const float bar = object("Canvas/Stats/Speed/Track/Fill")->getComponent<eng::Image>()->fillAmount;
-    EXPECT_NEAR(bar, 0.7f, 0.02f) << "the stat bar has moved to the Hornet's speed";
+    EXPECT_NEAR(bar, CarSelectionHandler::Instance->menuVehicles[1].speed, 0.02f) << "the bar has moved to truck 2's speed";
     // A second visit adds again.
     press("back");
     ASSERT_TRUE(waitFor([] { return inScene("GameMode"); }, 1));

@@ -4,6 +4,7 @@
 
 #include "frontend/car_selection_handler.h"
 #include "frontend/game_mode_handler.h"
+#include "frontend/level_selection_handler.h"
 #include "frontend/menu_manager.h"
 #include "state/player_data.h"
 #include "tests/frontend/frontend_fixture.h"
@@ -136,15 +137,17 @@ TEST_F(FlowTest, TheFirstLevelOfCircuitWritesWhatTheRaceReads) {
     click("Canvas/SelectBtn");
     ASSERT_TRUE(waitFor([] { return inScene("LevelSelection"); }, 2));
     frames(2, kDt);
-    EXPECT_EQ(textOf("Canvas/Details"), "Level 1: Canyon Run - 2 laps, 200 coins to win");
+    const MenuTrack level = LevelSelectionHandler::Instance->menuTracks.at(0);
+    EXPECT_EQ(textOf("Canvas/Details"), "Level 1: " + level.name + " - " + std::to_string(level.laps) +
+                                            (level.laps == 1 ? " lap" : " laps") + ", 200 coins to win");
     click("Canvas/Tiles/Level01");
     EXPECT_EQ(eng::Store::getString("RaceType", ""), "Circuit");
-    EXPECT_EQ(eng::Store::getString("AiDifficulty", ""), "Easy");
-    EXPECT_EQ(eng::Store::getInt("Laps", 0), 2);
-    EXPECT_EQ(eng::Store::getInt("Opponents", 0), 2);
+    EXPECT_EQ(eng::Store::getString("AiDifficulty", ""), std::string(toString(level.aiDifficulty)));
+    EXPECT_EQ(eng::Store::getInt("Laps", 0), level.laps);
+    EXPECT_EQ(eng::Store::getInt("Opponents", 0), level.aiCount);
     EXPECT_EQ(MenuManager::LvlNo, 1);
     EXPECT_EQ(MenuManager::LvlReward, 200);
-    ASSERT_TRUE(waitFor([] { return inScene("Track01"); }, 5));
+    ASSERT_TRUE(waitFor([&] { return inScene(level.sceneName); }, 5));
 }
 
 TEST_F(FlowTest, TheBackKeyWalksTheFlowBackToTheMainMenu) {

@@ -329,7 +329,9 @@ bool MenuManager::levelBought(int index) const {
 
 void MenuManager::CheckForUnlockedVehiclesAndTracks() {
     progression::ensureFirstTruckOwned();
-    for (size_t i = 0; i < menuVehicles.size(); ++i) menuVehicles[i].unlocked = progression::isTruckOwned(static_cast<int>(i));
+    // A truck won in a race's reward table is saved under its name; it is owned too.
+    for (size_t i = 0; i < menuVehicles.size(); ++i)
+        menuVehicles[i].unlocked = progression::isTruckOwned(static_cast<int>(i)) || eng::Store::getInt(menuVehicles[i].name, 0) == 1;
     const int n = unlockedLevelCount();
     trackIndex = n - 1;
     // A level bought with currency stays playable whatever the mode's count says.
@@ -393,7 +395,7 @@ void MenuManager::UpdateUI() {
             if (UpgradeRef) UpgradeRef->Open();
             // The highest-numbered owned truck is shown on entry.
             for (int i = 0; i < std::min(TotalCars, static_cast<int>(menuVehicles.size())); ++i)
-                if (progression::isTruckOwned(i) && menuVehicles[static_cast<size_t>(i)].available) vehicleIndex = i;
+                if (menuVehicles[static_cast<size_t>(i)].unlocked && menuVehicles[static_cast<size_t>(i)].available) vehicleIndex = i;
             if (UpgradeRef) UpgradeRef->SelectedCarIndex = vehicleIndex;
             CycleVehicles();
             if (UpgradeRef) UpgradeRef->NextBtnClick();

@@ -94,6 +94,16 @@ TEST_F(CarMenuPurchase, TheTruckVideoOwnsTheShownTruckWithoutCoins) {
     EXPECT_FALSE(shown("VehicleSelectPanel/VideoTruckBtn"));
 }
 
+TEST_F(CarMenuPurchase, ATruckWonInARaceIsOwned) {
+    eng::Store::setInt("Titan", 1);  // as a race's reward table saves a truck it gives away
+    ASSERT_TRUE(openMenu());
+    tap("ModeCircuit");
+    settle();
+    EXPECT_EQ(menu().vehicleIndex, 2) << "the truck page opens on it";
+    EXPECT_TRUE(shown("VehicleSelectPanel/SelectBtn"));
+    EXPECT_FALSE(shown("VehicleSelectPanel/BuyBtn"));
+}
+
 TEST_F(CarMenuPurchase, PaintIsPreviewedRevertedBoughtAndWornInTheRaceAndAfterARestart) {
     openTruckPage(0);
     const auto factory = worn(0);

@@ -219,6 +219,9 @@ private:
     Vec3 angularVelocity_;
     PhysicsHandle body_;
     uint64_t serial_ = 0;  // key in the physics system; 0 while not simulated
+    uint8_t nonFiniteLogged_ = 0;  // kinds of non-finite input already logged for this body
+    /// False (and, the first time for this body and `kind`, an error line) when `v` is not finite.
+    bool finiteInput(Vec3 v, int kind, const char* what);
 };
 
 // ---- Colliders ----

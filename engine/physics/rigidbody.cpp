@@ -105,11 +105,19 @@ bool Rigidbody::bounds(Bounds& out) const {
 }
 
 Vec3 Rigidbody::velocity() const { return body_.valid() ? world().velocity(id(body_)) : velocity_; }
-void Rigidbody::setVelocity(Vec3 v) {
-    if (!v.isFinite()) {
-        log::error("Rigidbody on \"", gameObject().name(), "\": a non-finite velocity was ignored");
-        return;
+bool Rigidbody::finiteInput(Vec3 v, int kind, const char* what) {
+    if (v.isFinite()) return true;
+    // A script that computes a bad value usually does so every step: say it once per body.
+    if (!(nonFiniteLogged_ & (1u << kind))) {
+        nonFiniteLogged_ = static_cast<uint8_t>(nonFiniteLogged_ | (1u << kind));
+        log::error("Rigidbody on \"", gameObject().name(), "\": a non-finite ", what,
+                   " was ignored (further ones on this body are not logged)");
     }
+    return false;
+}
+
+void Rigidbody::setVelocity(Vec3 v) {
+    if (!finiteInput(v, 0, "velocity")) return;
     if (body_.valid()) world().setVelocity(id(body_), v);
     else velocity_ = v;
 }
@@ -118,10 +126,7 @@ Vec3 Rigidbody::angularVelocity() const {
     return body_.valid() ? world().angularVelocity(id(body_)) : angularVelocity_;
 }
 void Rigidbody::setAngularVelocity(Vec3 w) {
-    if (!w.isFinite()) {
-        log::error("Rigidbody on \"", gameObject().name(), "\": a non-finite angular velocity was ignored");
-        return;
-    }
+    if (!finiteInput(w, 1, "angular velocity")) return;
     if (body_.valid()) world().setAngularVelocity(id(body_), w);
     else angularVelocity_ = w;
 }
@@ -166,21 +171,21 @@ void Rigidbody::moveRotation(Quat q) {
 }
 
 void Rigidbody::addForce(Vec3 f, ForceMode m) {
-    if (body_.valid()) world().addForce(id(body_), f, mode(m));
+    if (body_.valid() && finiteInput(f, 2, "force")) world().addForce(id(body_), f, mode(m));
 }
 void Rigidbody::addRelativeForce(Vec3 f, ForceMode m) {
-    if (body_.valid()) world().addRelativeForce(id(body_), f, mode(m));
+    if (body_.valid() && finiteInput(f, 2, "force")) world().addRelativeForce(id(body_), f, mode(m));
 }
 void Rigidbody::addForceAtPosition(Vec3 f, Vec3 p, ForceMode m) {
-    if (!body_.valid()) return;
+    if (!body_.valid() || !finiteInput(f, 2, "force") || !finiteInput(p, 3, "force position")) return;
     PhysicsSystem::get().syncShapes();  // the lever arm is taken from the centre of mass
     world().addForceAtPosition(id(body_), f, p, mode(m));
 }
 void Rigidbody::addTorque(Vec3 t, ForceMode m) {
-    if (body_.valid()) world().addTorque(id(body_), t, mode(m));
+    if (body_.valid() && finiteInput(t, 4, "torque")) world().addTorque(id(body_), t, mode(m));
 }
 void Rigidbody::addRelativeTorque(Vec3 t, ForceMode m) {
-    if (body_.valid()) world().addRelativeTorque(id(body_), t, mode(m));
+    if (body_.valid() && finiteInput(t, 4, "torque")) world().addRelativeTorque(id(body_), t, mode(m));
 }
 
 }  // namespace eng

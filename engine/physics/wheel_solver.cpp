@@ -13,6 +13,8 @@ namespace {
 
 // Beyond full compression the spring stiffens this many times (a bump stop).
 constexpr float kBumpStopFactor = 5.0f;
+// A surface whose normal is closer than 60 degrees to the horizontal is a wall, not ground.
+constexpr float kMinGroundUp = 0.5f;
 // Passes of the wheel's tyre and brake solve; two constraints settle in a few.
 constexpr int kWheelIterations = 4;
 
@@ -71,6 +73,9 @@ void PhysicsWorld::Impl::probeWheel(BodyRec& b, WheelRec& w, const Pose& bodyPos
     w.load = 0;
     w.groundGrip = 1;
     w.groundBody = {};
+    // A wheel rolls on ground, not on walls: a tyre pressed against a barrier by a truck
+    // knocked onto its side would otherwise drive it up the barrier.
+    if (ray && std::fabs(ray->normal.y) < kMinGroundUp) ray.reset();
     if (!ray) {
         w.grounded = false;
         w.compression = 0;

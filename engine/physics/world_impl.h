@@ -207,6 +207,8 @@ public:
         btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
         owner_->filterContacts();
     }
+    /// Moves the bodies, clamping fast ones short of static walls (continuous_collision.cpp).
+    void integrateTransforms(btScalar timeStep) override;
 
 private:
     PhysicsWorld::Impl* owner_;

@@ -2,9 +2,12 @@
 // truck root once per crossing, layers change mid-run, copies get their own bodies.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/json_value.h"
 #include "engine/core/scene_dump.h"
 #include "engine/core/world.h"
+#include "platform/log.h"
 #include "platform/physics.h"
 #include "tests/support/physics_scene.h"
 
@@ -305,6 +308,58 @@ TEST_F(PhysicsScene, BadColliderDataIsLoggedAndLeftOut) {
     run(0.1f);
     EXPECT_FALSE(object("Broken").getComponent<eng::MeshCollider>()->mesh());
     EXPECT_FLOAT_EQ(object("Heavy").getComponent<eng::Rigidbody>()->mass(), 1.0f);
+}
+
+TEST_F(PhysicsScene, FastBodiesStopAtThinWallsInsteadOfPassingThem) {
+    // A 0.6 m static wall of two boxes meeting at x = 0, across the way of floating crates that
+    // move 2 m a step and reach it 0.05 m short of a step: head on at the seam and beside it,
+    // and at an angle into the seam. A crate sliding along the wall keeps its speed.
+    const std::string wall = R"({"name": "WallL", "position": [-25, 2.5, 20.3], "components": [
+        {"type": "BoxCollider", "size": [50.5, 5, 0.6]}]}, {"name": "WallR", "position": [25, 2.5, 20.3], "components": [
+        {"type": "BoxCollider", "size": [50.5, 5, 0.6]}]})";
+    auto crate = [](const char* name, float x) {
+        return std::string(R"({"name": ")") + name + R"(", "position": [)" + std::to_string(x) + R"(, 2.5, 0.95], "components": [
+            {"type": "Rigidbody", "mass": 1800, "useGravity": false}, {"type": "BoxCollider", "size": [2.4, 2.4, 6]}]})";
+    };
+    ASSERT_TRUE(load(test::groundJson(600) + ", " + wall + ", " + crate("A", 0) + ", " + crate("B", 20) + ", " + crate("C", -14.25f)));
+    struct Shot {
+        const char* name;
+        Vec3 velocity;
+    };
+    for (const Shot& s : {Shot{"A", {0, 0, 100}}, Shot{"B", {0, 0, 100}}, Shot{"C", {60, 0, 80}}})
+        object(s.name).getComponent<eng::Rigidbody>()->setVelocity(s.velocity);
+    for (int f = 0; f < 50; ++f) {
+        run(0.02f);
+        for (const char* n : {"A", "B", "C"}) ASSERT_LT(object(n).transform().position().z, 20.0f - 1.0f) << n << " at step " << f;
+    }
+    // Sliding along the wall at 30 m/s, touching it: not held back by the sweep.
+    eng::Rigidbody& a = *object("A").getComponent<eng::Rigidbody>();
+    a.setPosition({-40, 2.5f, 20.0f - 1.25f});
+    a.setRotation(eng::Quat::euler(0, 90, 0));
+    a.setVelocity({30, 0, 0});
+    a.setAngularVelocity({});
+    run(0.5f);
+    EXPECT_GT(object("A").transform().position().x, -40 + 12) << "about 15 m in 0.5 s";
+}
+
+TEST_F(PhysicsScene, ANonFiniteForceOrTorqueIsIgnoredAndLoggedOncePerBody) {
+    ASSERT_TRUE(load(test::groundJson() + R"(, {"name": "One", "position": [0, 1, 0], "components": [
+        {"type": "Rigidbody", "mass": 10}, {"type": "BoxCollider"}]}, {"name": "Two", "position": [5, 1, 0], "components": [
+        {"type": "Rigidbody", "mass": 10}, {"type": "BoxCollider"}]})"));
+    eng::log::Capture log;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int step = 0; step < 200; ++step) {
+        for (const char* n : {"One", "Two"}) {
+            eng::Rigidbody* rb = object(n).getComponent<eng::Rigidbody>();
+            rb->addTorque({nan, 0, 0});
+            rb->addRelativeTorque({0, nan, 0});
+            rb->addForce({0, nan, 0});
+        }
+        run(0.02f);
+    }
+    EXPECT_EQ(log.errors(), 4) << "a torque and a force per body:\n" << log.text();
+    EXPECT_NE(log.text().find("\"One\": a non-finite torque"), std::string::npos) << log.text();
+    EXPECT_TRUE(object("One").transform().position().isFinite());
 }
 
 }  // namespace

@@ -144,6 +144,16 @@ TEST(Wheel, ProbesFollowTheLayerMatrix) {
     for (WheelId w : t.wheels) EXPECT_FALSE(world.isGrounded(w));
 }
 
+TEST(Wheel, AWallIsNotGround) {
+    // A truck lying on its side against a wall: its wheels touch the wall, and hold nothing.
+    // Walls on both sides, so whichever way the truck lies its wheels reach one.
+    PhysicsWorld world;
+    for (float z : {-1.1f, 1.1f}) world.createCollider({.shape = BoxShape{{50, 10, 0.5f}}, .localPose = {{0, 10, z}, {}}});
+    TestTruck t = testing::spawnTestTruck(world, {.pose = {{0, 5, 0}, Quat::euler(90, 0, 0)}});
+    world.step(kDt);
+    for (WheelId w : t.wheels) EXPECT_FALSE(world.isGrounded(w));
+}
+
 // The template values of the six-wheeled player truck: grip divided by slip + slip2, large
 // asymptote values, heavy wheels, a stiff engine torque.
 TEST(Wheel, PlayerTruckTuningIsDrivable) {

@@ -4,6 +4,7 @@
 #include "platform/mesh_builder.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "race/track/barrier_walls.h"
 #include "race/track/track_look.h"
 
 namespace race {
@@ -22,22 +23,26 @@ void TrackBuilder::onCreate() {
         addSurface(road.surface == data_->roadTag ? "Road" : "Road_" + road.surface, road.surface, road.mesh);
     addSurface("Verge", data_->vergeTag, geometry_->verge);
     addSurface("Runoff", data_->runoffTag, geometry_->runoff);
-    addSurface("Barriers", "Untagged", geometry_->barriers);
+    addSurface("Barriers", "Untagged", geometry_->barriers, false);
+    addBarrierWalls();
     addSurface("Ground", data_->vergeTag, geometry_->ground);
 }
 
-void TrackBuilder::addSurface(const std::string& objectName, const std::string& tag, const eng::render::MeshData& mesh) {
+void TrackBuilder::addSurface(const std::string& objectName, const std::string& tag, const eng::render::MeshData& mesh,
+                              bool collide) {
     eng::GameObject* g = eng::createObject(objectName, &gameObject());
     g->setTag(tag);
     g->setLayer(eng::Layers::nameToLayer("Track"));
     // A static mesh collider; its material is named after the surface so the wheel surface
     // list can tell the surfaces apart. The builder's object sits at the origin.
-    auto* collider = g->addComponent<eng::MeshCollider>();
-    eng::PhysicMaterial material;
-    material.name = tag;
-    material.wheelGrip = data_->gripOf(tag);
-    collider->setMaterial(material);
-    collider->setMesh(mesh.positions, mesh.indices, data_->name + "/" + objectName);
+    if (collide) {
+        auto* collider = g->addComponent<eng::MeshCollider>();
+        eng::PhysicMaterial material;
+        material.name = tag;
+        material.wheelGrip = data_->gripOf(tag);
+        collider->setMaterial(material);
+        collider->setMesh(mesh.positions, mesh.indices, data_->name + "/" + objectName);
+    }
     // Drawn in pieces of about 120 m so what is off screen is culled; every piece keeps the
     // surface's material slots.
     auto materials = surfaceMaterials(objectName, tag);
@@ -50,6 +55,20 @@ void TrackBuilder::addSurface(const std::string& objectName, const std::string& 
         renderer->setMesh(renderMesh(pieces[i], data_->name + "/" + objectName + std::to_string(i)));
         renderer->setSharedMaterials(materials);
         renderer->castShadows = objectName == "Barriers";
+    }
+}
+
+void TrackBuilder::addBarrierWalls() {
+    // The drawn barriers only show where the walls are; these boxes hold the trucks.
+    eng::GameObject* walls = eng::createObject("BarrierWalls", &gameObject());
+    const int layer = eng::Layers::nameToLayer("Track");
+    walls->setLayer(layer);
+    int k = 0;
+    for (const WallBox& w : buildBarrierWalls(*data_)) {
+        eng::GameObject* g = eng::createObject("Wall" + std::to_string(k++), walls);
+        g->setLayer(layer);
+        g->transform().setPositionAndRotation(w.center, w.rotation);
+        g->addComponent<eng::BoxCollider>()->setSize(w.size);
     }
 }
 

@@ -5,6 +5,7 @@
 // "IgnoreCollision" still drive on them), each tagged with its surface ("asphalt", "dirt",
 // "grass", ...) for the wheel surface effects, its collider's material named after the surface
 // and carrying the surface's grip.
+// The barriers are drawn from their mesh and collide as the boxes under "BarrierWalls".
 
 #include <memory>
 #include <string>
@@ -34,7 +35,10 @@ public:
     const TrackGeometry* geometry() const { return geometry_.get(); }
 
 private:
-    void addSurface(const std::string& name, const std::string& tag, const eng::render::MeshData& mesh);
+    /// A surface object drawn with `mesh`, with a mesh collider of it unless `collide` is false.
+    void addSurface(const std::string& name, const std::string& tag, const eng::render::MeshData& mesh, bool collide = true);
+    /// "BarrierWalls": the barriers' box colliders (barrier_walls.h).
+    void addBarrierWalls();
 
     std::shared_ptr<const TrackData> data_;
     std::shared_ptr<const TrackGeometry> geometry_;

@@ -90,6 +90,7 @@ std::optional<TrackData> loadTrackData(const std::string& path) {
     number("vergeWidth", t.vergeWidth);
     number("barrierHeight", t.barrierHeight);
     number("barrierThickness", t.barrierThickness);
+    number("barrierWallHeight", t.barrierWallHeight);
     const eng::Value* surfaces = doc->find("surfaces");
     text(surfaces, "road", t.roadTag);
     text(surfaces, "verge", t.vergeTag);

@@ -21,6 +21,9 @@ struct TrackData {
     float roadWidth = 17;          ///< asphalt, m
     float kerbWidth = 1, vergeWidth = 4;
     float barrierHeight = 1.2f, barrierThickness = 0.6f;
+    /// m of the barriers' collider: a wall as low as it looks lets a fast truck ride up over
+    /// it on its wheels and body, so the collider stands taller than the drawn wall.
+    float barrierWallHeight = 5.0f;
     std::string setting = "hills";  ///< the look: "hills", "desert" or "snow"
     std::string roadTag = "asphalt", vergeTag = "grass", runoffTag = "gravel";
     std::vector<eng::Vec3> points;  ///< centre of the road surface

@@ -380,6 +380,7 @@ Value trackValue(const TrackLayout& t) {
         {"vergeWidth", num(kVergeWidth)},
         {"barrierHeight", num(kBarrierHeight)},
         {"barrierThickness", num(kBarrierThickness)},
+        {"barrierWallHeight", num(kBarrierWallHeight)},
         {"surfaces", Value(Value::Object{{"road", Value(t.desc.roadTag)},
                                          {"verge", Value(t.desc.vergeTag)},
                                          {"runoff", Value(t.desc.runoffTag)}})},

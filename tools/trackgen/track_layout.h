@@ -17,6 +17,9 @@ inline constexpr double kKerbWidth = 1.0;
 inline constexpr double kVergeWidth = 4.0;
 inline constexpr double kBarrierHeight = 1.2;
 inline constexpr double kBarrierThickness = 0.6;
+// The barriers' collider stands this tall whatever they look like: trucks must not ride up
+// over a knee-high wall at speed.
+inline constexpr double kBarrierWallHeight = 5.0;
 // Route limits a truck can drive (m).
 inline constexpr double kMinRoadWidth = 14.0;
 inline constexpr double kMinBendRadius = 25.0;

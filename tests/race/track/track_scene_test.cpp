@@ -130,7 +130,7 @@ TEST_P(TrackScene, GroundSurfacesSitOnTheTrackLayerWithTheirTags) {
         std::string tag;
     };
     std::vector<Expect> parts = {{"Road", t->roadTag}, {"Verge", t->vergeTag}, {"Runoff", t->runoffTag},
-                                 {"Barriers", "Untagged"}, {"Ground", t->vergeTag}};
+                                 {"Ground", t->vergeTag}};
     for (const std::string& surface : t->roadSurfaces)
         if (surface != t->roadTag) parts.push_back({nullptr, surface});
     for (Expect& e : parts) {
@@ -149,6 +149,20 @@ TEST_P(TrackScene, GroundSurfacesSitOnTheTrackLayerWithTheirTags) {
     }
     EXPECT_FLOAT_EQ(t->gripOf("asphalt"), 1.0f);
     EXPECT_LT(t->gripOf(t->vergeTag), 1.0f) << "off the road the trucks lose grip";
+    // The barriers are drawn from their mesh and collide as tall boxes on the same layer.
+    eng::Transform* drawn = builder->transform().find("Barriers");
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->gameObject().layer(), track);
+    eng::Transform* walls = builder->transform().find("BarrierWalls");
+    ASSERT_TRUE(walls);
+    ASSERT_GT(walls->childCount(), 2);
+    for (int k = 0; k < walls->childCount(); ++k) {
+        eng::GameObject& w = walls->child(k)->gameObject();
+        EXPECT_EQ(w.layer(), track);
+        auto* box = w.getComponent<eng::BoxCollider>();
+        ASSERT_TRUE(box) << w.name();
+        EXPECT_GT(box->size().y, t->barrierHeight) << "taller than the drawn wall";
+    }
     EXPECT_NEAR(builder->lapLength, t->length, 0.01f);
 }
 

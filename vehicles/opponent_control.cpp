@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/time.h"
+#include "race/progress_tracker.h"
 #include "race/race_manager.h"
 #include "race/statistics.h"
 #include "vehicles/brakezone.h"
@@ -31,6 +32,7 @@ void OpponentControl::reflect(eng::FieldList<OpponentControl>& r) {
     r.field("maxOvertakeTime", &OpponentControl::maxOvertakeTime);
     r.field("randomBehaviour", &OpponentControl::randomBehaviour);
     r.field("respawnTime", &OpponentControl::respawnTime);
+    r.field("minRouteProgress", &OpponentControl::minRouteProgress);
     r.field("target", &OpponentControl::target);
     r.field("overtakeTarget", &OpponentControl::overtakeTarget);
     r.field("offsetTargetPos", &OpponentControl::offsetTargetPos);
@@ -148,11 +150,24 @@ void OpponentControl::FeedInput(float motor, float brake, float steer) {
 void OpponentControl::onFrame() {
     RaceManager* rm = RaceManager::instance.get();
     if (!rm || !rm->raceStarted || !stats || stats->finishedRace || stats->knockedOut) return;
+    const float dt = eng::Time::frameTime();
     if (currentSpeed > 3) stuckTimer = 0;
-    else stuckTimer += eng::Time::frameTime();
-    if (stuckTimer >= respawnTime) {
+    else stuckTimer += dt;
+    bool stuck = stuckTimer >= respawnTime;
+    // The route progress of each window of respawnTime seconds.
+    if (const ProgressTracker* pt = getComponent<ProgressTracker>()) {
+        progressTimer += dt;
+        if (progressTimer >= respawnTime) {
+            stuck = stuck || pt->progressDistance - progressMark < minRouteProgress;
+            progressMark = pt->progressDistance;
+            progressTimer = 0;
+        }
+    }
+    if (stuck) {
         stuckTimer = 0;
+        progressTimer = 0;
         rm->RespawnRacer(&gameObject(), stats->lastPassedNode.get(), 2);
+        if (const ProgressTracker* pt = getComponent<ProgressTracker>()) progressMark = pt->progressDistance;
     }
 }
 

@@ -2,7 +2,7 @@
 // The AI driver of an opponent truck: steers at the route look-ahead point of its racer
 // statistics, slows for bends and spins, wanders sideways by smooth noise, overtakes after a
 // bump from behind, takes nitro at nitro triggers, obeys brake zones, and asks the race
-// manager for a respawn when stuck. Writes the car controller's inputs every physics step.
+// manager for a respawn when stuck: standing still, or crawling along the route. Writes the car controller's inputs every physics step.
 // Speeds are in the car controller's unit.
 
 #include <array>
@@ -42,6 +42,12 @@ public:
     float maxOvertakeTime = 5;                 // s
     bool randomBehaviour = true;
     float respawnTime = 10;                    // s stuck before a respawn
+    /// m of route progress the truck must make in every `respawnTime` s of the race, or it
+    /// counts as stuck too: a truck pushing along the outside of a wall, or nosed into one,
+    /// may crawl for minutes without ever standing still.
+    float minRouteProgress = 40;
+    float progressMark = 0;                    // route progress at the start of this window
+    float progressTimer = 0;                   // s into this window
     eng::Ref<eng::Transform> target;           // route look-ahead point
     eng::Ref<eng::Transform> overtakeTarget;   // racer being overtaken
     eng::Vec3 offsetTargetPos;

@@ -2,7 +2,7 @@
 // (Circuit, Time Trial's Checkpoints, Elimination's lap knock-out), a headless AI race with
 // the level's own opponents (the player's place driven by the AI too) and difficulty runs to
 // its end; every racer not knocked out finishes, none needs more than one respawn per five
-// laps, nothing is NaN. Short races: one lap where the mode allows (the full ones are in
+// laps, no lap takes more than twice the racer's best, nothing is NaN. Short races: one lap where the mode allows (the full ones are in
 // bench/content). The sanitizer build runs every fifth level.
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "platform/store.h"
 #include "race/race_manager.h"
 #include "support/engine_fixture.h"
+#include "support/lap_checks.h"
 #include "support/race_game_setup.h"
 #include "tests/content/levels.h"
 
@@ -73,6 +74,7 @@ TEST_P(LevelRaceTest, RunsToItsEnd) {
             EXPECT_TRUE(r.finished) << r.name;
         }
         EXPECT_LE(r.respawns, std::max(1, laps / 5)) << r.name;
+        EXPECT_EQ(test::lapsOverTwiceBest(r), "") << r.name;
     }
 }
 

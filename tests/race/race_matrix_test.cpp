@@ -1,11 +1,13 @@
 // Every race type that has an end, run to its end by AI racers only, on each difficulty and
-// with 4 to 6 racers: everyone not knocked out finishes, respawns stay rare, nothing is NaN.
+// with 4 to 6 racers: everyone not knocked out finishes, respawns stay rare, no lap takes more
+// than twice the racer's best, nothing is NaN.
 
 #include <gtest/gtest.h>
 
 #include "platform/log.h"
 #include "race/race_manager.h"
 #include "race/race_report.h"
+#include "support/lap_checks.h"
 #include "support/race_fixture.h"
 
 namespace {
@@ -65,6 +67,7 @@ TEST_P(RaceMatrixTest, RunsToItsEnd) {
         }
         EXPECT_LE(r.respawns, std::max(1, laps / 5)) << r.name;
         for (float t : r.lapTimes) EXPECT_GT(t, 0) << r.name;
+        EXPECT_EQ(test::lapsOverTwiceBest(r), "") << r.name;
     }
     if (c.type == RaceType::LapKnockout) {
         int out = 0;

@@ -1,5 +1,6 @@
 // The race set-up on the game's own tracks: the saved difficulty reaches every AI driver, and
-// the main menu's background race. (Every level raced in every mode: tests/content.)
+// the main menu's background race, and a hard race of nine trucks that must lose no lap.
+// (Every level raced in every mode: tests/content.)
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "platform/resources.h"
 #include "vehicles/opponent_control.h"
 #include "support/engine_fixture.h"
+#include "support/lap_checks.h"
 #include "support/race_game_setup.h"
 
 namespace {
@@ -31,6 +33,33 @@ protected:
         test::registerGameComponents();
     }
 };
+
+TEST_F(TrackRaceTest, NineHardTrucksOverThreeLapsNeverLoseALap) {
+    // Once a truck got over a wall here and crawled round the outside for a lap of 231.9 s
+    // (the others 50-80 s) without the stuck watch noticing.
+    eng::Random::seed(3);
+    RaceReport report;
+    RaceReportOptions o;
+    o.raceType = RaceType::Circuit;
+    o.difficulty = AiDifficulty::Hard;
+    o.opponents = 8;
+    o.laps = 3;
+    o.timeLimit = 900;
+    report.configure(o);
+    ASSERT_TRUE(eng::SceneRuntime::loadNow("Track01"));
+    while (!report.done()) {
+        frames(1, 1.0f / 50.0f);
+        report.watch();
+    }
+    SCOPED_TRACE(report.json());
+    EXPECT_FALSE(report.timedOut());
+    ASSERT_EQ(report.results().size(), 8u);
+    for (const RacerResult& r : report.results()) {
+        EXPECT_TRUE(r.finished) << r.name;
+        EXPECT_EQ(r.lapTimes.size(), 3u) << r.name;
+        EXPECT_EQ(test::lapsOverTwiceBest(r), "") << r.name;
+    }
+}
 
 class TrackSetupTest : public TrackRaceTest {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "race/progress_tracker.h"
 #include "race/race_manager.h"
 #include "race/statistics.h"
 #include "tests/support/engine_fixture.h"
@@ -221,6 +222,32 @@ TEST_F(OpponentControlTest, StuckForTenSecondsAsksForExactlyOneRespawn) {
     frames(1, 1.0f / 50);
     EXPECT_FLOAT_EQ(ai->stuckTimer, 0);
     EXPECT_EQ(stats->respawnCount, 1);
+}
+
+TEST_F(OpponentControlTest, CrawlingAlongTheRouteCountsAsStuckToo) {
+    // A truck pushing along the outside of a wall never stands still; it gets on too slowly.
+    RaceManager* rm = eng::createObject("RaceManager")->addComponent<RaceManager>();
+    rm->raceStarted = true;
+    eng::GameObject* node = eng::createObject("Node");
+    node->transform().setPosition({0, 0, 50});
+    stats->lastPassedNode = &node->transform();
+    ProgressTracker* pt = truck->addComponent<ProgressTracker>();
+    pt->setEnabled(false);
+    car->currentSpeed = 12;
+    step();
+    auto crawl = [&](float metresPerSecond, int count) {
+        for (int i = 0; i < count; ++i) {
+            pt->progressDistance += metresPerSecond / 50;
+            frames(1, 1.0f / 50);
+        }
+    };
+    crawl(3, 495);  // 9.9 s, 30 m
+    EXPECT_EQ(stats->respawnCount, 0);
+    crawl(3, 10);
+    EXPECT_EQ(stats->respawnCount, 1) << "under 40 m in 10 s";
+    crawl(6, 1100);  // 22 s at 60 m per 10 s
+    EXPECT_EQ(stats->respawnCount, 1);
+    EXPECT_FLOAT_EQ(ai->stuckTimer, 0) << "never standing still";
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_P(BarrierTest, WallsHoldTrucksAtTopSpeed) {
     v->shift = true;
     v->accelFwd = 1;
     const float playerTop = (v->carSetting.LimitForwardSpeed + 50) / 2.7f;
-    eng::GameObject* ai = eng::instantiate(eng::Resources::loadTemplate("AITrucks/Brute"), {0, -50, 0}, {});
+    eng::GameObject* ai = eng::instantiate(eng::Resources::loadTemplate("AITrucks/Mammoth"), {0, -50, 0}, {});
     ASSERT_TRUE(ai);
     Car_Controller* car = ai->getComponent<Car_Controller>();
     ASSERT_TRUE(car);

@@ -4,17 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "platform/physics.h"
 #include "race/track/track_builder.h"
+#include "tests/content/levels.h"
 #include "tests/vehicles/player/player_fixture.h"
 #include "vehicles/car_controller.h"
 
 namespace {
 
-class BarrierTest : public test::PlayerTruckTest, public ::testing::WithParamInterface<const char*> {
+class BarrierTest : public test::PlayerTruckTest, public ::testing::WithParamInterface<std::string> {
 protected:
     struct Outcome {
         bool inside = true;
@@ -89,6 +91,16 @@ TEST_P(BarrierTest, WallsHoldTrucksAtTopSpeed) {
     EXPECT_TRUE(out.inside) << out.where;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tracks, BarrierTest, ::testing::Values("Track01", "Track02", "Track03"));
+// Every third track scene of the level catalogue (layouts of each setting), every tenth in the
+// sanitizer build.
+std::vector<std::string> trackScenes() {
+    std::vector<std::string> out;
+    for (const test::Level& l : test::catalogueLevels())
+        if (l.number % (test::kSanitized ? 10 : 3) == 1 && std::find(out.begin(), out.end(), l.scene) == out.end()) out.push_back(l.scene);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, BarrierTest, ::testing::ValuesIn(trackScenes()),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 }  // namespace

@@ -213,9 +213,16 @@ void PhysicsWorld::Impl::refreshStaticGrid() {
     staticGridStale = false;
     staticGrid.reset();
     staticGridOwners.clear();
+    auto isStaticMesh = [](const ColliderRec& c) { return c.alive && !c.body.valid() && !c.trigger && !c.probeGrids.empty(); };
+    size_t count = 0;
+    for (const ColliderRec& c : colliders)
+        if (isStaticMesh(c))
+            for (const auto& g : c.probeGrids) count += g->triangleCount();
     std::vector<Vec3> triangles;
+    triangles.reserve(count * 3);
+    staticGridOwners.reserve(count);
     for (ColliderRec& c : colliders) {
-        if (!c.alive || c.body.valid() || c.trigger || c.probeGrids.empty()) continue;
+        if (!isStaticMesh(c)) continue;
         size_t piece = 0;
         forEachObject(c, [&](btCollisionObject& o) {
             const TriangleGrid& g = *c.probeGrids[piece++];
@@ -229,7 +236,7 @@ void PhysicsWorld::Impl::refreshStaticGrid() {
             }
         });
     }
-    if (!triangles.empty()) staticGrid = std::make_unique<TriangleGrid>(triangles, 512);
+    if (!triangles.empty()) staticGrid = std::make_unique<TriangleGrid>(std::move(triangles), 512);
 }
 
 std::optional<RaycastHit> PhysicsWorld::Impl::castProbe(Vec3 from, Vec3 to, int layer) const {

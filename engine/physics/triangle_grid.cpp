@@ -24,12 +24,12 @@ TriangleGrid::TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& i
     triangles.reserve(indices.size() - indices.size() % 3);
     for (size_t i = 0; i + 2 < indices.size(); i += 3)
         for (size_t k = 0; k < 3; ++k) triangles.push_back(m.vertices[indices[i + k]]);
-    build(triangles, 128);
+    build(std::move(triangles), 128);
 }
 
-TriangleGrid::TriangleGrid(const std::vector<Vec3>& triangles, int maxCells) { build(triangles, maxCells); }
+TriangleGrid::TriangleGrid(std::vector<Vec3> triangles, int maxCells) { build(std::move(triangles), maxCells); }
 
-void TriangleGrid::build(const std::vector<Vec3>& triangles, int maxCells) {
+void TriangleGrid::build(std::vector<Vec3> triangles, int maxCells) {
     const size_t count = triangles.size() / 3;
     if (count == 0) return;
     Vec3 lo = triangles[0], hi = lo;
@@ -61,18 +61,18 @@ void TriangleGrid::build(const std::vector<Vec3>& triangles, int maxCells) {
         az = std::clamp(int(std::floor((std::min({a.z, b.z, c.z}) - z0) / cell)), 0, nz - 1);
         bz = std::clamp(int(std::floor((std::max({a.z, b.z, c.z}) - z0) / cell)), 0, nz - 1);
     };
-    std::vector<uint32_t> fill(size_t(nx) * size_t(nz) + 1, 0);
+    // Counts per cell, then offsets; the offsets serve as the fill cursors, each ending where the
+    // next cell starts, and are moved back one cell afterwards.
+    start.assign(size_t(nx) * size_t(nz) + 1, 0);
     for (size_t t = 0; t < count; ++t) {
         int ax, bx, az, bz;
         range(t, ax, bx, az, bz);
         for (int z = az; z <= bz; ++z)
-            for (int x = ax; x <= bx; ++x) ++fill[size_t(z) * size_t(nx) + size_t(x) + 1];
+            for (int x = ax; x <= bx; ++x) ++start[size_t(z) * size_t(nx) + size_t(x) + 1];
     }
-    for (size_t k = 1; k < fill.size(); ++k) fill[k] += fill[k - 1];
-    start = fill;
+    for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
     footprints.resize(start.back());
     entryTriangle.resize(start.back());
-    corners.assign(triangles.begin(), triangles.begin() + static_cast<long>(count * 3));
     planes.resize(count);
     firstCells.resize(count);
     for (size_t t = 0; t < count; ++t) {
@@ -92,12 +92,16 @@ void TriangleGrid::build(const std::vector<Vec3>& triangles, int maxCells) {
         firstCells[t] = {uint16_t(ax), uint16_t(az)};
         for (int z = az; z <= bz; ++z)
             for (int x = ax; x <= bx; ++x) {
-                uint32_t& at = fill[size_t(z) * size_t(nx) + size_t(x)];
+                uint32_t& at = start[size_t(z) * size_t(nx) + size_t(x)];
                 footprints[at] = fp;
                 entryTriangle[at] = uint32_t(t);
                 ++at;
             }
     }
+    for (size_t k = start.size() - 1; k > 0; --k) start[k] = start[k - 1];
+    start[0] = 0;
+    triangles.resize(count * 3);
+    corners = std::move(triangles);
 }
 
 bool TriangleGrid::firstEntry(uint32_t e) const {

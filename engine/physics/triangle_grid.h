@@ -47,7 +47,7 @@ struct TriangleGrid {
     bool firstEntry(uint32_t e) const;
     TriangleGrid(const TriangleMesh& m, const std::vector<uint32_t>& indices);
     /// Over loose triangles, three corners each, in cells of at most maxCells x maxCells.
-    TriangleGrid(const std::vector<Vec3>& triangles, int maxCells);
+    TriangleGrid(std::vector<Vec3> triangles, int maxCells);
     /// Closest crossing of the segment from -> to (object frame) before `fraction` (0..1):
     /// lowers `fraction` and gives the face normal, flipped towards `from`, as Bullet's
     /// triangle ray test does. False when nothing is closer. With `accept`, only triangles it
@@ -60,7 +60,7 @@ struct TriangleGrid {
     void forEachTriangle(btTriangleCallback& callback, const btVector3& boxMin, const btVector3& boxMax) const;
 
 private:
-    void build(const std::vector<Vec3>& triangles, int maxCells);
+    void build(std::vector<Vec3> triangles, int maxCells);
     int cellOf(btScalar v, float origin, int n) const;
 };
 

@@ -6,10 +6,12 @@
 
 #include <chrono>
 #include <string>
+#include <type_traits>
+
+#include "engine/core/system.h"
 
 namespace eng {
 
-class System;
 struct TypeInfo;
 
 class FrameProfile {
@@ -42,27 +44,24 @@ private:
     static inline bool on_ = false;
 };
 
-/// Runs `call` and books its time on `type` while the profile is on.
-template <typename F>
-inline void timedCall(const TypeInfo& type, F&& call) {
+/// Runs `call` and, while the profile is on, books its time on `owner`: an engine system, or a
+/// component (on its type).
+template <typename Owner, typename F>
+inline void timedCall(const Owner& owner, F&& call) {
     if (!FrameProfile::on()) {
         call();
         return;
     }
-    const auto t0 = FrameProfile::Clock::now();
-    call();
-    FrameProfile::addType(type, FrameProfile::Clock::now() - t0);
-}
-
-template <typename F>
-inline void timedCall(const System& system, F&& call) {
-    if (!FrameProfile::on()) {
+    if constexpr (std::is_base_of_v<System, Owner>) {
+        const auto t0 = FrameProfile::Clock::now();
         call();
-        return;
+        FrameProfile::addSystem(owner, FrameProfile::Clock::now() - t0);
+    } else {
+        const TypeInfo& type = owner.type();
+        const auto t0 = FrameProfile::Clock::now();
+        call();
+        FrameProfile::addType(type, FrameProfile::Clock::now() - t0);
     }
-    const auto t0 = FrameProfile::Clock::now();
-    call();
-    FrameProfile::addSystem(system, FrameProfile::Clock::now() - t0);
 }
 
 }  // namespace eng

@@ -562,7 +562,7 @@ void World::resumeSequences() {
         // `s` may move if the sequence starts another one: keep the handle locally.
         Sequence::Handle h = s.h;
         size_t index = i;
-        timedCall(s.owner->type(), [h] { h.resume(); });
+        timedCall(*s.owner, [h] { h.resume(); });
         RunningSequence& again = sequences_[index];
         if (h.done()) {
             h.destroy();
@@ -625,7 +625,7 @@ void World::runInvokes() {
         if (!p.token->alive || p.owner->destroying_) continue;
         // a cancel during this pass drops repeating calls not yet run
         if (p.repeating && !isInvoking(*p.owner, p.method)) continue;
-        timedCall(p.owner->type(), [&p] { p.owner->call(p.method); });
+        timedCall(*p.owner, [&p] { p.owner->call(p.method); });
     }
 }
 
@@ -649,7 +649,7 @@ void World::flushFirstFrames() {
             // disabled or hidden again before its first frame: it starts when next enabled
             if (!c->enabled_ || !c->owner_->activeInHierarchy_) continue;
             c->started_ = true;
-            timedCall(c->type(), [c] { c->onFirstFrame(); });
+            timedCall(*c, [c] { c->onFirstFrame(); });
         }
     }
     mergePending();
@@ -680,7 +680,7 @@ void World::frame(float dt) {
         flushFirstFrames();
         t.inPhysicsStep = true;
         for (size_t i = 0, n = stepOrder_.size(); i < n; ++i)
-            if (Component* c = stepOrder_[i]; eligible(*c)) timedCall(c->type(), [c] { c->onPhysicsStep(); });
+            if (Component* c = stepOrder_[i]; eligible(*c)) timedCall(*c, [c] { c->onPhysicsStep(); });
         for (System* s : systems_) timedCall(*s, [s, &t] { s->physicsStep(t.stepTime); });
         t.inPhysicsStep = false;
     }
@@ -689,7 +689,7 @@ void World::frame(float dt) {
 
     flushFirstFrames();  // 5
     for (size_t i = 0, n = frameOrder_.size(); i < n; ++i)
-        if (Component* c = frameOrder_[i]; eligible(*c)) timedCall(c->type(), [c] { c->onFrame(); });
+        if (Component* c = frameOrder_[i]; eligible(*c)) timedCall(*c, [c] { c->onFrame(); });
 
     runInvokes();       // 6
     resumeSequences();  // 7
@@ -697,7 +697,7 @@ void World::frame(float dt) {
 
     flushFirstFrames();  // 8
     for (size_t i = 0, n = afterOrder_.size(); i < n; ++i)
-        if (Component* c = afterOrder_[i]; eligible(*c)) timedCall(c->type(), [c] { c->onAfterFrame(); });
+        if (Component* c = afterOrder_[i]; eligible(*c)) timedCall(*c, [c] { c->onAfterFrame(); });
 
     for (System* s : systems_) timedCall(*s, [s] { s->render(); });  // 9
     processDestroys();                                                 // 10

@@ -14,8 +14,10 @@ class RankManager;
 
 namespace raceui {
 
+// The live texts are written every frame; a label whose text stays the same is not touched,
+// so the canvas lays out and shapes only what changed.
 inline void setText(const eng::Ref<eng::Text>& label, std::string text) {
-    if (eng::Text* t = label.get()) t->text = std::move(text);
+    if (eng::Text* t = label.get(); t && t->text != text) t->text = std::move(text);
 }
 
 inline void setShown(const eng::Ref<eng::GameObject>& panel, bool shown) {

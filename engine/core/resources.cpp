@@ -13,8 +13,22 @@
 namespace eng {
 
 namespace {
+/// The content of an installed game (<prefix>/bin/truckrace beside <prefix>/share/truckrace/
+/// content, as `cmake --install` lays it out), else the source tree's content folder.
+std::string defaultRoot() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / "share/truckrace/content";
+        if (std::filesystem::is_regular_file(installed / "build.json", ec)) {
+            log::info("content: the installed game's, ", installed.string());
+            return installed.string();
+        }
+    }
+    return TRUCKRACE_CONTENT_DIR;
+}
 std::string& root() {
-    static std::string r = TRUCKRACE_CONTENT_DIR;
+    static std::string r = defaultRoot();
     return r;
 }
 std::map<std::string, TemplateRef>& templates() {

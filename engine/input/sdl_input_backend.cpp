@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/log.h"
+#include "platform/resources.h"
 
 namespace eng::input {
 namespace {
@@ -24,7 +25,7 @@ SdlInputBackend::SdlInputBackend(SDL_Window* window, bool pumpEvents) : window_(
     // Mappings beyond SDL's own database: TRUCKRACE_CONTROLLER_DB, then the game's content.
     std::vector<std::string> files;
     if (const char* env = std::getenv("TRUCKRACE_CONTROLLER_DB")) files.emplace_back(env);
-    files.emplace_back(std::string(TRUCKRACE_CONTENT_DIR) + "/input/gamecontrollerdb.txt");
+    files.emplace_back(Resources::contentRoot() + "/input/gamecontrollerdb.txt");
     for (const auto& f : files) {
         std::error_code ec;
         if (!std::filesystem::exists(f, ec)) continue;

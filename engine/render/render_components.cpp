@@ -10,6 +10,7 @@
 #include "engine/render/mesh_file.h"
 #include "engine/render/texture_data.h"
 #include "platform/log.h"
+#include "platform/resources.h"
 #include "platform/mesh_builder.h"
 #include "platform/render.h"
 
@@ -212,7 +213,7 @@ std::shared_ptr<Texture> loadTexture(const std::string& path) {
     if (path == "texture:checker")
         return toTexture(TextureData::checker(64, 64, 8, {1, 0, 1, 1}, {0.05f, 0.05f, 0.05f, 1}), path);
     TextureData d;
-    std::string file = path.rfind('/', 0) == 0 ? path : std::string(TRUCKRACE_CONTENT_DIR) + "/" + path;
+    std::string file = path.rfind('/', 0) == 0 ? path : Resources::contentRoot() + "/" + path;
     if (!render::loadPng(file, d)) {
         log::warning("Texture '", path, "': showing the checker texture instead");
         return loadTexture("texture:checker");

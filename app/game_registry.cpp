@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/flag_checks.h"
 #include "audio/register_audio.h"
 #include "engine/ads/ads_setup.h"
 #include "engine/app/demo_components.h"
@@ -52,11 +53,18 @@ RaceReportCli& raceCli() {
 void addGameOptions(CLI::App& cli) {
     auto& c = raceCli();
     cli.add_flag("--race-report", c.requested, "Run the scene's race with AI racers only and print its result as JSON");
-    cli.add_option("--race-type", c.raceType, "Race report: Circuit, LapKnockout, Checkpoints, Elimination, SpeedTrap, ...");
+    cli.add_option("--race-type", c.raceType, "Race report: Circuit, LapKnockout, Checkpoints, Elimination, SpeedTrap, ...")
+        ->check(CLI::Validator(
+            [](std::string& s) { return RaceReport::parseType(s) ? std::string() : "\"" + s + "\" is not a race type"; },
+            "RACE TYPE"));
     cli.add_option("--opponents", c.opponents, "Race report: number of AI racers")->check(CLI::Range(1, 64));
     cli.add_option("--laps", c.laps, "Race report: laps")->check(CLI::Range(1, 1000));
-    cli.add_option("--difficulty", c.difficulty, "Race report: AI difficulty (Easy, Meduim, Hard, Custom)");
-    cli.add_option("--time-limit", c.timeLimit, "Race report: game seconds after which the race is called off");
+    cli.add_option("--difficulty", c.difficulty, "Race report: AI difficulty (Easy, Meduim, Hard, Custom)")
+        ->check(CLI::Validator(
+            [](std::string& s) { return RaceReport::parseDifficulty(s) ? std::string() : "\"" + s + "\" is not a difficulty"; },
+            "DIFFICULTY"));
+    cli.add_option("--time-limit", c.timeLimit, "Race report: game seconds after which the race is called off")
+        ->check(positiveNumber());
     cli.add_option("--frame-profile", c.frameProfile,
                    "Write where the frame loop's time went (by area, component type and system) as JSON to this file");
     addSaveWriterOptions(cli);  // hidden debug flags of the crash test
@@ -97,11 +105,9 @@ void registerGame(const eng::AppConfig&) {
         eng::AppHooks::add({"frame profile", nullptr, [path = c.frameProfile] { FrameProfile::write(path); }, nullptr});
     }
     if (c.requested || !c.raceType.empty() || c.opponents >= 0 || c.laps >= 0 || !c.difficulty.empty()) {
-        RaceReportOptions o;
-        if (!c.raceType.empty() && !(o.raceType = RaceReport::parseType(c.raceType)))
-            eng::log::error("--race-type \"", c.raceType, "\" is not a race type; the scene's own is used");
-        if (!c.difficulty.empty() && !(o.difficulty = RaceReport::parseDifficulty(c.difficulty)))
-            eng::log::error("--difficulty \"", c.difficulty, "\" is not a difficulty; the scene's own is used");
+        RaceReportOptions o;  // the names were checked while parsing the command line
+        if (!c.raceType.empty()) o.raceType = RaceReport::parseType(c.raceType);
+        if (!c.difficulty.empty()) o.difficulty = RaceReport::parseDifficulty(c.difficulty);
         o.opponents = c.opponents;
         o.laps = c.laps;
         o.timeLimit = c.timeLimit;
@@ -117,6 +123,10 @@ bool finished() { return raceCli().report && raceCli().report->done(); }
 int report(const eng::AppConfig&) {
     RaceReport* r = raceCli().report.get();
     if (!r) return 0;
+    if (!r->failure().empty()) {
+        std::fprintf(stderr, "truckrace: --race-report: %s\n", r->failure().c_str());
+        return 2;
+    }
     r->finish();
     std::printf("%s\n", r->json().c_str());
     std::fflush(stdout);

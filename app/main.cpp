@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/flag_checks.h"
 #include "app/game_registry.h"
 #include "engine/app/app_config.h"
 #include "engine/app/app_hooks.h"
@@ -36,17 +37,18 @@ int main(int argc, char** argv) {
     CLI::App cli{"truckrace: an arcade truck racing game"};
     cli.add_flag("--headless", cfg.headless, "Run without a window or sound device");
     cli.add_option("--scene", cfg.scene, "Scene to start in (name from the build list; default: index 0)");
-    cli.add_option("--seconds", cfg.seconds, "Stop after this many seconds of game time");
-    cli.add_option("--frames", cfg.frames, "Stop after this many frames");
+    cli.add_option("--seconds", cfg.seconds, "Stop after this many seconds of game time")->check(truckrace::positiveNumber());
+    cli.add_option("--frames", cfg.frames, "Stop after this many frames")->check(truckrace::countFromZero());
     cli.add_option("--seed", cfg.seed, "Random seed");
-    cli.add_option("--fixed-dt", cfg.fixedDt, "Frame step in seconds for headless runs")->check(CLI::Range(0.001f, 0.25f));
+    cli.add_option("--fixed-dt", cfg.fixedDt, "Frame step in seconds for headless runs")->check(truckrace::finiteNumber())
+        ->check(CLI::Range(0.001f, 0.25f));
     cli.add_option("--data-dir", cfg.dataDir, "Folder of the saved game (default: the user's data folder; :memory: keeps nothing)");
     cli.add_option("--content-dir", cfg.contentDir, "Folder of the game's content");
     cli.add_option("--log-level", cfg.logLevel, "debug, info, warning, error or off");
     cli.add_option("--dump-scene", cfg.dumpScene, "Write a JSON dump of the scene here when the run ends");
     cli.add_option("--input", cfg.inputScript, "Scripted input file that replaces the devices");
     cli.add_option("--screenshot", cfg.screenshot, "Write a PNG screenshot to this file");
-    cli.add_option("--at-frame", cfg.screenshotFrame, "Frame of the screenshot");
+    cli.add_option("--at-frame", cfg.screenshotFrame, "Frame of the screenshot")->check(truckrace::countFromZero());
     cli.add_option("--ui-map", cfg.uiMap, "Keep a JSON map of the visible widgets in this file (for test drivers)");
     cli.add_option("--width", cfg.width, "Window width");
     cli.add_option("--height", cfg.height, "Window height");
@@ -54,7 +56,12 @@ int main(int argc, char** argv) {
     cli.add_flag("--list-scenes", listScenes, "Print the build list, one scene a line with its index");
     cli.add_flag("--version", version, "Print the version");
     truckrace::addGameOptions(cli);
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help prints and succeeds; every refused flag exits with 2 after CLI11's message.
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
 
     if (version) {
         std::printf("truckrace %s\n", TRUCKRACE_VERSION);

@@ -56,8 +56,13 @@ void RaceReport::configure(const RaceReportOptions& options) {
     if (RaceManager* rm = RaceManager::instance.get()) apply(*rm, eng::SceneManager::activeSceneName());
     listener_ = eng::SceneManager::addLoadedListener([this](const std::string& scene) {
         // A bare track (route, grid and timing but no race objects) gets a race of its own.
-        if (RaceManager* rm = race_setup::ensureRaceManager()) apply(*rm, scene);
-        else eng::log::error("race report: scene \"", scene, "\" has no race manager and no route");
+        if (RaceManager* rm = race_setup::ensureRaceManager()) {
+            apply(*rm, scene);
+        } else if (!applied_) {
+            failure_ = "scene \"" + scene + "\" has no race manager and no route, so it has no race to report";
+            eng::log::error("race report: ", failure_);
+            done_ = true;
+        }
     });
 }
 

@@ -56,6 +56,9 @@ public:
     /// Ends the report now (the run stopped before the race ended: reported as timed out).
     void finish();
     bool timedOut() const { return timedOut_; }
+    /// Why there is no race to report (the scene has none); empty when there is one. A failed
+    /// report is done at once.
+    const std::string& failure() const { return failure_; }
     /// First non-finite value seen ("racer.field"), or empty.
     const std::string& nanSeen() const { return nan_; }
     /// Game seconds from scene start to the end, and from the race start to the end.
@@ -78,6 +81,7 @@ private:
     bool armed_ = false;
     bool applied_ = false;
     bool done_ = false;
+    std::string failure_;
     bool timedOut_ = false;
     bool countdownAsked_ = false;
     double startTime_ = 0, endTime_ = 0, raceStart_ = -1;

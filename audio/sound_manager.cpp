@@ -4,6 +4,8 @@
 #include "platform/math.h"
 #include "platform/store.h"
 #include "state/race_flags.h"
+#include "state/save_keys.h"
+#include "state/stored_value.h"
 
 namespace race {
 
@@ -50,7 +52,9 @@ void SoundManager::onFirstFrame() {
     if (musicStart == MusicStart::Immediate) StartMusic();
 }
 
-void SoundManager::SetVolume() { SetListenerVolume(eng::Store::getFloat("MasterVolume", 1.0f)); }
+void SoundManager::SetVolume() {
+    SetListenerVolume(storedvalue::readFloatIn(savekeys::kMasterVolume, 0, 1).value_or(savekeys::kDefaultMasterVolume));
+}
 
 void SoundManager::SetListenerVolume(float v) {
     eng::AudioListener::setVolume(v);

@@ -17,6 +17,7 @@
 #include "platform/ui.h"
 #include "state/save_keys.h"
 #include "state/store_manager.h"
+#include "state/stored_value.h"
 
 eng::Ref<MenuPageHandler> MenuPageHandler::Instance;
 
@@ -105,7 +106,7 @@ void MenuPageHandler::onFirstFrame() {
 void MenuPageHandler::Open() {
     animateMenuBG();
     if (masterVolume)
-        masterVolume->setValue(eng::Store::getFloat(savekeys::kMasterVolume, savekeys::kDefaultMasterVolume));
+        masterVolume->setValue(storedvalue::readFloatIn(savekeys::kMasterVolume, 0, 1).value_or(savekeys::kDefaultMasterVolume));
     eng::Tween::stop(gameObject());
     eng::Tween::valueTo(gameObject(), {.time = 0.5f, .easetype = eng::Ease::linear, .from = 0, .to = 1, .onupdate = "FillAmount"});
     if (Title) {

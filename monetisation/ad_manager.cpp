@@ -8,6 +8,7 @@
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "platform/url.h"
+#include "state/clamped_add.h"
 #include "state/store_manager.h"
 
 eng::Ref<AdManager> AdManager::Instance;
@@ -67,7 +68,7 @@ void AdManager::onCreate() {
     eng::dontDestroyOnLoad(gameObject());
     if (eng::Store::getInt(kSessionCount, 0) == 0) eng::Store::setInt(kSessionCount, 0);
     if (eng::Store::getInt(kRateClick, 0) == 0) eng::Store::setInt(kRateClick, 0);
-    eng::Store::setInt(kSessionCount, eng::Store::getInt(kSessionCount, 0) + 1);
+    eng::Store::setInt(kSessionCount, state_detail::clampedAdd(eng::Store::getInt(kSessionCount, 0), 1));
     Showmainad = true;
 }
 

@@ -4,6 +4,8 @@
 #include "platform/resources.h"
 #include "platform/store.h"
 #include "race/race_manager.h"
+#include "state/save_keys.h"
+#include "state/stored_value.h"
 
 void DataLoader::LoadRacePreferences() {
     RaceManager* rm = RaceManager::instance.get();
@@ -32,20 +34,24 @@ void DataLoader::LoadRacePreferences() {
             eng::log::info("Loaded race preference PlayerName: ", value);
         }
     }
-    if (Store::hasKey("Laps")) {
-        rm->totalLaps = Store::getInt("Laps", rm->totalLaps);
+    if (std::optional<int> laps = storedvalue::readIntIn(savekeys::kLaps, savekeys::kMinLaps, savekeys::kMaxLaps)) {
+        rm->totalLaps = *laps;
         eng::log::info("Loaded race preference Laps: ", rm->totalLaps);
     }
-    if (Store::hasKey("Opponents")) {
-        rm->totalRacers = Store::getInt("Opponents", rm->totalRacers - 1) + 1;
+    if (std::optional<int> opponents =
+            storedvalue::readIntIn(savekeys::kOpponents, savekeys::kMinOpponents, savekeys::kMaxOpponents)) {
+        rm->totalRacers = *opponents + 1;
         eng::log::info("Loaded race preference Opponents: ", rm->totalRacers - 1);
     }
     if (Store::hasKey("AiDifficulty")) {
         const std::string value = Store::getString("AiDifficulty");
+        bool known = true;
         if (value == "Easy") rm->aiDifficulty = AiDifficulty::Easy;
         else if (value == "Medium" || value == "Meduim") rm->aiDifficulty = AiDifficulty::Meduim;
         else if (value == "Hard") rm->aiDifficulty = AiDifficulty::Hard;
-        eng::log::info("Loaded race preference AiDifficulty: ", value);
+        else known = false;
+        if (known) eng::log::info("Loaded race preference AiDifficulty: ", value);
+        else eng::log::info("Race preference AiDifficulty \"", value, "\" is unknown: not loaded");
     }
     if (Store::hasKey("RaceType")) {
         const std::string value = Store::getString("RaceType");

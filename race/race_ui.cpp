@@ -9,12 +9,12 @@
 #include "frontend/level_fail_page_handler.h"
 #include "frontend/lvl_complete_page_handler.h"
 #include "platform/log.h"
-#include "platform/store.h"
 #include "race/race_manager.h"
 #include "race/race_ui_widgets.h"
 #include "race/rank_manager.h"
 #include "race/statistics.h"
 #include "state/save_keys.h"
+#include "state/stored_value.h"
 #include "vehicles/camera_manager.h"
 #include "vehicles/vehicle_camera.h"
 
@@ -211,7 +211,7 @@ void RaceUI::onFirstFrame() {
         slider->onValueChanged.addListener([self](float) {
             if (RaceUI* ui = self.get()) ui->SetMasterVolFromSlider();
         });
-        slider->setValue(eng::Store::getFloat(savekeys::kMasterVolume, 1.0f));
+        slider->setValue(storedvalue::readFloatIn(savekeys::kMasterVolume, 0, 1).value_or(savekeys::kDefaultMasterVolume));
     }
 }
 

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "platform/store.h"
+#include "state/clamped_add.h"
 #include "state/save_keys.h"
 #include "state/store_manager.h"
+#include "state/stored_value.h"
 
 namespace progression {
 
@@ -23,9 +25,16 @@ std::optional<std::string_view> modeKey(RaceType type) {
     }
 }
 
+namespace {
+/// A mode's saved count of open levels, within 1..kLevelsPerMode.
+int savedLevelCount(std::string_view key) {
+    return storedvalue::readIntIn(key, savekeys::kDefaultLevelsUnlocked, kLevelsPerMode).value_or(savekeys::kDefaultLevelsUnlocked);
+}
+}  // namespace
+
 int unlockedLevels(RaceType type) {
     auto key = modeKey(type);
-    return key ? Store::getInt(*key, savekeys::kDefaultLevelsUnlocked) : 0;
+    return key ? savedLevelCount(*key) : 0;
 }
 
 bool isLevelPlayable(RaceType type, int level) {
@@ -36,7 +45,7 @@ bool unlockNextLevel(RaceType type, int position, int lvlNo, int totalLvls) {
     if (position != 1 && position != 2) return false;
     auto key = modeKey(type);
     if (!key) return false;
-    int count = Store::getInt(*key, savekeys::kDefaultLevelsUnlocked);
+    const int count = savedLevelCount(*key);
     if (lvlNo != count || lvlNo >= totalLvls) return false;
     return Store::setInt(*key, lvlNo + 1);
 }
@@ -148,7 +157,7 @@ std::string bestTimeText(RaceType type, int level) {
 int countLaunch() {
     if (Store::getInt(savekeys::kSessionCount, 0) == 0) Store::setInt(savekeys::kSessionCount, 0);
     if (Store::getInt(savekeys::kRateClick, 0) == 0) Store::setInt(savekeys::kRateClick, 0);
-    int count = Store::getInt(savekeys::kSessionCount, 0) + 1;
+    const int count = state_detail::clampedAdd(Store::getInt(savekeys::kSessionCount, 0), 1);
     Store::setInt(savekeys::kSessionCount, count);
     return count;
 }

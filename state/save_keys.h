@@ -39,8 +39,12 @@ inline constexpr std::string_view kBestTimeFloatPrefix = "BestTimeFloat";       
 inline constexpr std::string_view kPlayerVehicle = "PlayerVehicle";  // string: template name
 inline constexpr std::string_view kRaceType = "RaceType";            // string: RaceType name
 inline constexpr std::string_view kAiDifficulty = "AiDifficulty";    // string: difficulty name
-inline constexpr std::string_view kOpponents = "Opponents";          // int
-inline constexpr std::string_view kLaps = "Laps";                    // int
+inline constexpr std::string_view kOpponents = "Opponents";          // int, kMinOpponents..kMaxOpponents
+inline constexpr std::string_view kLaps = "Laps";                    // int, kMinLaps..kMaxLaps
+inline constexpr int kMinOpponents = 0;  // AI racers
+inline constexpr int kMaxOpponents = 64;
+inline constexpr int kMinLaps = 1;
+inline constexpr int kMaxLaps = 1000;
 
 // Player settings.
 inline constexpr std::string_view kPlayerName = "PlayerName";                // string, absent: none

@@ -13,4 +13,10 @@ std::optional<int> readInt(std::string_view key);
 /// The float under `key` (an int is taken as its value); empty when absent or of another type.
 std::optional<float> readFloat(std::string_view key);
 
+/// readInt(), limited to [lo, hi]: a saved value outside is used as the nearer end, with one
+/// log line naming the key (once per key and value; the saved value itself is kept).
+std::optional<int> readIntIn(std::string_view key, int lo, int hi);
+/// readFloat(), limited to [lo, hi] the same way; a saved NaN is logged and read as absent.
+std::optional<float> readFloatIn(std::string_view key, float lo, float hi);
+
 }  // namespace storedvalue

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/world.h"
 #include "platform/log.h"
@@ -16,11 +17,12 @@ float maxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fab
 
 // `local` (a point and rotation in `obj`'s own scaled frame) in the frame of `top`, an object
 // up obj's parents, scale of `top` included but not its pose. Walks local values only, so the
-// result does not change while `top` moves.
-Pose poseInAncestor(const GameObject& obj, const GameObject& top, Pose local) {
+// result does not change while `top` moves. Empty when `top` is not among obj's parents (the
+// object was moved out from under the body it was built on).
+std::optional<Pose> poseInAncestor(const GameObject& obj, const GameObject& top, Pose local) {
     Pose p = local;
     for (const GameObject* g = &obj; g != &top; g = g->parent()) {
-        assert(g && "poseInAncestor: top must be an ancestor");
+        if (!g) return std::nullopt;
         const Transform& t = g->transform();
         p.position = t.localPosition() + t.localRotation() * scale(t.localScale(), p.position);
         p.rotation = (t.localRotation() * p.rotation).normalized();
@@ -280,10 +282,13 @@ void PhysicsSystem::buildCollider(ColliderEntry& e, Rigidbody* body) {
         body = nullptr;  // terrain never moves
         e.terrain = true;
     } else {
-        assert(false && "PhysicsSystem: unknown collider type");
+        log::error(describe(c), ": the physics system builds no shape for this collider type; the collider is left out");
+        e.built = true;
+        e.body = body;
         return;
     }
-    e.pose = body ? poseInAncestor(obj, body->gameObject(), {center, Quat{}}) : worldPoseOf(obj, center);
+    // The body is the nearest one up the object's parents, so the pose always exists.
+    e.pose = body ? poseInAncestor(obj, body->gameObject(), {center, Quat{}}).value() : worldPoseOf(obj, center);
     e.center = center;
     def.body = body ? bodyId(body->body_) : BodyId{};
     def.localPose = e.pose;
@@ -316,7 +321,7 @@ void PhysicsSystem::buildWheel(WheelEntry& e, Rigidbody* body) {
         e.warned = true;
         return;
     }
-    e.pose = poseInAncestor(w.gameObject(), body->gameObject(), {w.center, Quat{}});
+    e.pose = poseInAncestor(w.gameObject(), body->gameObject(), {w.center, Quat{}}).value();  // body: nearest up
     WheelDef def;
     def.body = bodyId(body->body_);
     def.localPosition = e.pose.position;
@@ -372,9 +377,9 @@ void PhysicsSystem::pushPoses() {
         if (e.terrain) continue;
         Vec3 center = e.center;
         if (e.body) {
-            // a child moved within its truck: rebuild the compound
-            Pose now = poseInAncestor(obj, e.body->gameObject(), {center, Quat{}});
-            if (now.position != e.pose.position || now.rotation != e.pose.rotation) {
+            // a child moved within its truck, or out of it: rebuild the compound
+            std::optional<Pose> now = poseInAncestor(obj, e.body->gameObject(), {center, Quat{}});
+            if (!now || now->position != e.pose.position || now->rotation != e.pose.rotation) {
                 shapesDirty_ = true;
                 dropCollider(e);
             }
@@ -395,9 +400,15 @@ void PhysicsSystem::pushWheels() {
         if (!e.body || !w.wheel_.valid()) continue;
         WheelId id = wheelId(w.wheel_);
         WheelDef& def = world_->wheel(id);
-        Pose now = poseInAncestor(w.gameObject(), e.body->gameObject(), {w.center, Quat{}});
-        def.localPosition = now.position;
-        def.localRotation = now.rotation;
+        std::optional<Pose> now = poseInAncestor(w.gameObject(), e.body->gameObject(), {w.center, Quat{}});
+        if (!now) {
+            // Moved out from under its body since it was built: built again on the next step.
+            shapesDirty_ = true;
+            e.body = nullptr;
+            continue;
+        }
+        def.localPosition = now->position;
+        def.localRotation = now->rotation;
         def.radius = w.radius;
         def.mass = w.mass;
         def.suspensionDistance = w.suspensionDistance;

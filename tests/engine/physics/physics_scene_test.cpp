@@ -27,6 +27,15 @@ public:
     void onTriggerEnter(eng::Collider& other) override { seen.push_back(label + " enter " + other.gameObject().name()); }
 };
 
+// A collider kind the physics system has no shape for.
+class OddCollider : public eng::Collider {
+    ENG_COMPONENT(OddCollider)
+
+public:
+    static void reflect(eng::FieldList<OddCollider>&) {}
+    eng::Bounds bounds() const override { return {}; }
+};
+
 class PhysicsScene : public test::PhysicsSceneTest {
 protected:
     static bool load(const std::string& objects) { return loadScene(R"({"objects": [)" + objects + "]}"); }
@@ -308,6 +317,32 @@ TEST_F(PhysicsScene, BadColliderDataIsLoggedAndLeftOut) {
     run(0.1f);
     EXPECT_FALSE(object("Broken").getComponent<eng::MeshCollider>()->mesh());
     EXPECT_FLOAT_EQ(object("Heavy").getComponent<eng::Rigidbody>()->mass(), 1.0f);
+    // A collider kind with no shape is said so, in release builds too, and left out.
+    eng::log::Capture log;
+    object("Heavy").addComponent<OddCollider>();
+    run(0.1f);
+    EXPECT_TRUE(log.contains("object \"Heavy\", OddCollider: the physics system builds no shape")) << log.text();
+}
+
+TEST_F(PhysicsScene, APartTakenOffItsTruckIsBuiltAgainWhereItIsNow) {
+    ASSERT_TRUE(load(test::groundJson() + ", " + test::truckJson({.position = {0, 1.0f, 0}}) +
+                     R"(, {"name": "Loose", "position": [0, 1, 8]})"));
+    eng::GameObject& truck = object("Truck");
+    run(0.5f);
+    std::vector<eng::WheelCollider*> wheels = test::truckWheels(truck);
+    ASSERT_EQ(wheels.size(), 4u);
+    eng::GameObject& wheel = wheels[0]->gameObject();
+    // A bumper on the truck's body, then the bumper and a wheel moved onto a plain object.
+    eng::GameObject* bumper = eng::createObject("Bumper", &truck);
+    bumper->addComponent<eng::BoxCollider>();
+    run(0.1f);
+    ASSERT_EQ(bumper->getComponent<eng::BoxCollider>()->attachedRigidbody(), truck.getComponent<eng::Rigidbody>());
+    eng::log::Capture log;
+    bumper->transform().setParent(&object("Loose").transform());
+    wheel.transform().setParent(&object("Loose").transform());
+    run(0.5f);
+    EXPECT_EQ(bumper->getComponent<eng::BoxCollider>()->attachedRigidbody(), nullptr) << "a static part of the scene now";
+    EXPECT_TRUE(log.contains("object \"" + wheel.name() + "\", WheelCollider: no Rigidbody")) << log.text();
 }
 
 TEST_F(PhysicsScene, FastBodiesStopAtThinWallsInsteadOfPassingThem) {

@@ -17,6 +17,8 @@
 #include "engine/render/render_system.h"
 #include "platform/render.h"
 #include "platform/log.h"
+#include "platform/store.h"
+#include "state/save_keys.h"
 #include "race/race_report.h"
 #include "race/register_race.h"
 #include "race/register_race_hud.h"
@@ -81,6 +83,8 @@ void registerGame(const eng::AppConfig&) {
     eng::registerRenderComponents();
     FrameProfile::claimTypes("render");
     eng::render::addRenderAppHook();
+    // The player's saved quality level; the renderer applies it when it starts.
+    if (eng::Store::hasKey(savekeys::kGraphicLevel)) eng::Quality::set(eng::Store::getInt(savekeys::kGraphicLevel));
     eng::registerAudioComponents();
     eng::audio::addAudioAppHook();
     registerGameAudioComponents();

@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
     cli.add_option("--width", cfg.width, "Window width");
     cli.add_option("--height", cfg.height, "Window height");
     cli.add_flag("--fullscreen", cfg.fullscreen, "Start fullscreen");
+    cli.add_option("--quality", cfg.quality, "Quality level for this run (Low, Medium, High or 0-2); the saved choice is left alone");
+    cli.add_flag("--gles", cfg.gles, "Draw through an OpenGL ES 3.0 context (also the saved \"GraphicsApi\" = \"OpenGLES\")");
+    cli.add_option("--frame-report", cfg.frameReport, "Write every frame's time, CPU time and renderer cost to this JSON file at the end");
     cli.add_flag("--list-scenes", listScenes, "Print the build list, one scene a line with its index");
     cli.add_flag("--version", version, "Print the version");
     truckrace::addGameOptions(cli);

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     float renderScale = 1;
     int shadowMap = 0;
     std::string quality = "0";
+    bool gles = false;
     testing::RaceSceneDef sd;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
         else if (a == "--no-particles") sd.particles = false;
         else if (a == "--no-lights") sd.brakeLights = false;
         else if (a == "--no-hud") sd.hud = false;
+        else if (a == "--gles") gles = true;
         else if (a == "--frames") frames = std::atoi(v), ++i;
         else if (a == "--width") width = std::atoi(v), ++i;
         else if (a == "--height") height = std::atoi(v), ++i;
@@ -59,7 +61,8 @@ int main(int argc, char** argv) {
     if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
     auto window = Window::create({.title = "render_bench", .width = width, .height = height,
-                                  .resizable = false, .highDpi = false, .vsync = false, .hidden = true});
+                                  .resizable = false, .highDpi = false, .vsync = false, .hidden = true,
+                                  .gles = gles});
     if (!window) return 1;
     auto renderer = Renderer::createGl(*window);
     if (!renderer) return 1;

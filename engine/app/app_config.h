@@ -23,6 +23,9 @@ struct AppConfig {
     std::string uiMap;          // keep a JSON map of the visible widgets here (test drivers)
     int width = 1280, height = 720;
     bool fullscreen = false;
+    std::string quality;        // quality level by name or index for this run; empty: saved or picked
+    bool gles = false;          // draw through an OpenGL ES 3.0 context
+    std::string frameReport;    // JSON of every frame's timing and renderer cost, written at the end
 };
 
 }  // namespace eng

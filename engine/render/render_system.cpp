@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -10,8 +11,10 @@
 #include "engine/input/input_facility.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_backend.h"
+#include "engine/app/app_config.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/store.h"
 #include "platform/time.h"
 
 namespace eng::render {
@@ -70,13 +73,23 @@ void RenderSystem::requestQualityLevel(int level, bool applyExpensiveChanges) {
 }
 
 void RenderSystem::detach() {
+    if (report_ && renderer_)
+        report_->write(reportPath_, renderer_->quality().name, renderer_->backend().rendererName(),
+                       renderer_->width(), renderer_->height());
+    report_.reset();
     if (window_) input::setWindowFeedsEvents(false);
     state_ = std::make_unique<State>();
     renderer_.reset();
     window_.reset();
 }
 
+void RenderSystem::recordFrames(std::string path) {
+    reportPath_ = std::move(path);
+    report_ = std::make_unique<FrameReport>();
+}
+
 bool RenderSystem::pumpEvents() {
+    if (report_) report_->beginFrame(Time::gameTime());
     if (!window_) return true;
     return events_.pump(window_.get(), renderer_.get(), [](const SDL_Event& e) { input::feedSdlEvent(e); });
 }
@@ -246,7 +259,11 @@ void RenderSystem::render() {
         r.canvas().begin(r.width(), r.height());
         return;
     }
+    auto submit0 = std::chrono::steady_clock::now();
     r.render();
+    if (report_)
+        report_->rendered(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - submit0).count(),
+                          r.stats());
     // What the frame just drawn showed, for the logic of the next one (MeshRenderer::isVisible).
     for (auto& [key, e] : st.objects) {
         if (!e.token || !e.token->alive) continue;
@@ -319,17 +336,59 @@ void RenderSystem::syncScene(State& st, Renderer& r, long stamp) {
 
 }
 
+namespace {
+
+// A level by name ("Medium") or index ("1"); -1 when it is neither.
+int parseQualityLevel(const std::string& text) {
+    const auto& levels = qualityLevels();
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (levels[i].name == text) return static_cast<int>(i);
+    if (text.size() == 1 && text[0] >= '0' && text[0] < '0' + static_cast<int>(levels.size()))
+        return text[0] - '0';
+    return -1;
+}
+
+// The flag wins; else the saved "GraphicsApi" ("OpenGL" or "OpenGLES").
+bool wantsGles(const AppConfig& cfg) {
+    if (cfg.gles) return true;
+    std::string api = Store::getString(kGraphicsApiKey, "OpenGL");
+    if (api == "OpenGLES") return true;
+    if (api != "OpenGL")
+        log::warning("render: saved \"", kGraphicsApiKey, "\" is \"", api,
+                     "\", not \"OpenGL\" or \"OpenGLES\"; using OpenGL");
+    return false;
+}
+
+std::unique_ptr<Window> openWindow(const AppConfig& cfg) {
+    WindowDef def{.width = cfg.width, .height = cfg.height, .fullscreen = cfg.fullscreen,
+                  .hidden = cfg.headless, .gles = wantsGles(cfg)};
+    std::unique_ptr<Window> w = Window::create(def);
+    if (!w && def.gles) {
+        log::warning("render: no OpenGL ES 3.0 context; trying OpenGL 3.3 core");
+        def.gles = false;
+        w = Window::create(def);
+    }
+    return w;
+}
+
+}  // namespace
+
 void addRenderAppHook() {
     AppHooks::add({.name = "render",
                    .start = [](const AppConfig& cfg) {
                        registerRenderComponents();
                        RenderSystem& rs = RenderSystem::get();
+                       int asked = -1;
+                       if (!cfg.quality.empty() && (asked = parseQualityLevel(cfg.quality)) < 0) {
+                           log::error("--quality \"", cfg.quality, "\" is not a quality level (Low, Medium, High or 0-",
+                                      qualityLevels().size() - 1, ")");
+                           return false;
+                       }
                        std::unique_ptr<Window> w;
                        // Headless runs draw only when a screenshot is wanted, offscreen.
                        if (!cfg.headless || !cfg.screenshot.empty()) {
                            if (cfg.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-                           w = Window::create({.width = cfg.width, .height = cfg.height,
-                                               .fullscreen = cfg.fullscreen, .hidden = cfg.headless});
+                           w = openWindow(cfg);
                        }
                        std::unique_ptr<Renderer> r = w ? Renderer::createGl(*w) : nullptr;
                        if (!r) {
@@ -340,7 +399,10 @@ void addRenderAppHook() {
                        bool gameChose = rs.requestedQualityLevel() >= 0;
                        rs.attach(std::move(w), std::move(r));
                        Renderer& ren = *rs.renderer();
-                       if (gameChose) {
+                       if (asked >= 0) {
+                           ren.setQualityLevel(asked);
+                           log::info("render: quality \"", ren.quality().name, "\", as --quality asked");
+                       } else if (gameChose) {
                            log::info("render: quality \"", ren.quality().name, "\", as the game set it");
                        } else if (!ren.headless()) {
                            StartQuality q = startQuality(ren.backend().rendererName());
@@ -348,6 +410,7 @@ void addRenderAppHook() {
                            log::info("render: quality \"", ren.quality().name, "\": ", q.reason);
                        }
                        if (!cfg.screenshot.empty()) rs.requestScreenshot(cfg.screenshot, cfg.screenshotFrame);
+                       if (!cfg.frameReport.empty()) rs.recordFrames(cfg.frameReport);
                        rs.setDrawScene(!cfg.headless || !cfg.screenshot.empty());
                        World::get().addSystem(&rs);
                        return true;

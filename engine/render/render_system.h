@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/core/system.h"
+#include "engine/render/frame_report.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/render/window_events.h"
@@ -42,6 +43,8 @@ public:
     /// renderer, else kept for the next attach(). -1: none asked for since the last attach.
     void requestQualityLevel(int level, bool applyExpensiveChanges);
     int requestedQualityLevel() const { return requestedQuality_; }
+    /// Keeps a FrameReport of every frame from now on, written to `path` by detach().
+    void recordFrames(std::string path);
 
     struct State;
 
@@ -55,12 +58,20 @@ private:
     std::unique_ptr<State> state_;
     std::string screenshot_;
     long screenshotFrame_ = -1;
+    std::unique_ptr<FrameReport> report_;
+    std::string reportPath_;
     WindowEvents events_;
 };
 
+/// The saved setting that picks the GL context: "OpenGL" (3.3 core, the default) or "OpenGLES"
+/// (ES 3.0, as on a phone). --gles picks ES for one run.
+inline constexpr const char* kGraphicsApiKey = "GraphicsApi";
+
 /// Adds the "render" app hook: opens the window (or, headless, an offscreen GL context when a
 /// screenshot is asked for, else the headless renderer) and registers the system. With a
-/// window its pump drains SDL's events and feeds the input layer.
+/// window its pump drains SDL's events and feeds the input layer. --quality sets the level
+/// for the run; without it the level the game set (its saved choice) or the one picked for
+/// the GL renderer is used.
 void addRenderAppHook();
 
 /// The level a GL renderer called `glRenderer` starts the game at when the game has set none,

@@ -350,6 +350,20 @@ void addBlob(std::vector<ParticleVertex>& out, const Mat4& world, const Bounds& 
     corner(c + rx - fz, {1, 1});
     corner(c - rx - fz, {0, 1});
 }
+// What a back end switches between consecutive draws of a list: the shader variant (with or
+// without shadows), the texture, the mesh's vertex arrays and the material's uniforms.
+int stateChanges(const std::vector<DrawItem>& items) {
+    int n = 0;
+    const DrawItem* prev = nullptr;
+    for (const DrawItem& d : items) {
+        if (!prev || prev->shader != d.shader || prev->receiveShadows != d.receiveShadows) ++n;
+        if (!prev || prev->textureSlot != d.textureSlot) ++n;
+        if (!prev || prev->meshSlot != d.meshSlot) ++n;
+        if (!prev || prev->material != d.material) ++n;
+        prev = &d;
+    }
+    return n;
+}
 }  // namespace
 
 void Renderer::render() {
@@ -525,6 +539,7 @@ void Renderer::render() {
         });
         std::stable_sort(v.blended.begin(), v.blended.end(),
                          [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
+        st.stateChanges += stateChanges(v.opaque) + stateChanges(v.blended);
 
         // Particles: camera-facing quads, one batch per system.
         Vec3 right = cam->rotation * Vec3::right(), up = cam->rotation * Vec3::up();
@@ -626,6 +641,8 @@ void Renderer::render() {
     st.cameras = static_cast<int>(plan.views.size());
     st.drawCalls = st.shadowDrawCalls + st.sceneDrawCalls + st.particleDrawCalls +
                    st.postDrawCalls + st.canvasDrawCalls;
+    st.stateChanges += st.particleDrawCalls + st.postDrawCalls + (st.shadowDrawCalls > 0 ? 1 : 0) +
+                       st.canvasDrawCalls;
     backend_->drawFrame(plan);
     stats_ = st;
     canvas_.begin(width(), height());

@@ -156,6 +156,8 @@ struct FrameStats {
     int canvasDrawCalls = 0;
     int postDrawCalls = 0;    // sky, radial blur and upscale passes
     int blobShadows = 0;      // blob shadow quads (one draw call per view that has any)
+    int stateChanges = 0;     // shader, texture, mesh or material switches between the scene's
+                              // consecutive draws, one per particle batch and one per pass
     long triangles = 0;
     int visibleObjects = 0;
     int particles = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/flag_checks.h"
 #include "audio/register_audio.h"
@@ -50,6 +51,35 @@ RaceReportCli& raceCli() {
     return c;
 }
 
+// --pref KEY=VALUE (hidden): saved keys written before the first scene loads, for scripted
+// screenshots and benchmarks that start a race without the menus. A whole number is saved
+// as an int, anything else as a string.
+std::vector<std::string>& prefs() {
+    static std::vector<std::string> p;
+    return p;
+}
+
+bool wholeNumber(const std::string& s) {
+    size_t i = (!s.empty() && s[0] == '-') ? 1 : 0;
+    if (i >= s.size() || s.size() - i > 9) return false;
+    for (; i < s.size(); ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
+void writePrefs() {
+    for (const std::string& p : prefs()) {
+        size_t eq = p.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            eng::log::error("--pref \"", p, "\": expected KEY=VALUE; nothing saved for it");
+            continue;
+        }
+        std::string key = p.substr(0, eq), value = p.substr(eq + 1);
+        bool ok = wholeNumber(value) ? eng::Store::setInt(key, std::stoi(value)) : eng::Store::setString(key, value);
+        if (!ok) eng::log::error("--pref: could not save \"", key, "\"");
+    }
+}
+
 }  // namespace
 
 void addGameOptions(CLI::App& cli) {
@@ -70,6 +100,7 @@ void addGameOptions(CLI::App& cli) {
     cli.add_option("--frame-profile", c.frameProfile,
                    "Write where the frame loop's time went (by area, component type and system) as JSON to this file");
     addSaveWriterOptions(cli);  // hidden debug flags of the crash test
+    cli.add_option("--pref", prefs(), "Save KEY=VALUE before the first scene (throwaway --data-dir only)")->group("");
 }
 
 void registerGame(const eng::AppConfig&) {
@@ -83,6 +114,7 @@ void registerGame(const eng::AppConfig&) {
     eng::registerRenderComponents();
     FrameProfile::claimTypes("render");
     eng::render::addRenderAppHook();
+    writePrefs();
     // The player's saved quality level; the renderer applies it when it starts.
     if (eng::Store::hasKey(savekeys::kGraphicLevel)) eng::Quality::set(eng::Store::getInt(savekeys::kGraphicLevel));
     eng::registerAudioComponents();

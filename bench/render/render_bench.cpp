@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/render/render_backend.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "tests/support/render_race_scene.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     int shadowMap = 0;
     std::string quality = "0";
     bool gles = false;
+    int anisotropy = 0;
     testing::RaceSceneDef sd;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
         else if (a == "--no-lights") sd.brakeLights = false;
         else if (a == "--no-hud") sd.hud = false;
         else if (a == "--gles") gles = true;
+        else if (a == "--anisotropy") anisotropy = std::atoi(v), ++i;
         else if (a == "--frames") frames = std::atoi(v), ++i;
         else if (a == "--width") width = std::atoi(v), ++i;
         else if (a == "--height") height = std::atoi(v), ++i;
@@ -72,6 +75,7 @@ int main(int argc, char** argv) {
     renderer->setQualityLevel(level);
     testing::RaceScene scene(*renderer, sd);
     renderer->setRenderScale(renderScale);
+    if (anisotropy > 0) renderer->backend().setAnisotropy(anisotropy);
     if (shadowMap > 0) renderer->environment().shadows.mapSize = shadowMap;
 
     const float dt = 1.0f / 60.0f;

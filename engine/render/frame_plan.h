@@ -90,6 +90,9 @@ struct FramePlan {
     uint32_t blobTextureSlot = 0;   // soft round spot of the blob shadows (alpha)
     float blobStrength = 0.6f;      // alpha at a blob's centre
     bool skyDome = true;            // false: ClearMode::Sky clears to the sky's plain colour
+    bool clouds = true;             // the dome's cloud layer and sun disc
+    AntiAlias antiAlias = AntiAlias::None;
+    int msaaSamples = 4;
 };
 
 }  // namespace eng::render

@@ -96,7 +96,7 @@ public:
     void releaseMesh(uint32_t slot) override;
     void uploadTexture(uint32_t slot, const TextureData& data, const TextureDef& def) override;
     void releaseTexture(uint32_t slot) override;
-    void setLinearFiltering(bool on) override;
+    void setAnisotropy(int samples) override;
     void drawFrame(const FramePlan& plan) override;
     void present() override { window_.swap(); }
     void finish() override { glFinish(); }
@@ -122,6 +122,7 @@ private:
     void drawCanvas(const CanvasRenderer& c, int w, int h);
     void ensurePostTarget(int w, int h);
     void ensureScaleTarget(int w, int h);
+    void ensureMsaaTarget(int w, int h, int samples);
     void drawUpscale(const FramePlan& plan);
     void ensureQuadIndices(uint32_t quads);
     void bindTexture(uint32_t slot, int unit);
@@ -137,8 +138,9 @@ private:
     std::vector<GpuMesh> meshes_;
     std::vector<GLuint> textures_;
     std::vector<TextureDef> textureDefs_;
-    bool linearFiltering_ = true;
-    Program litShadow_, lit_, unlit_, skyMesh_, depth_, sky_, canvas_, blur_, upscale_;
+    int anisotropy_ = 1;
+    float maxAnisotropy_ = 0;  // 0: the GL has no anisotropic filtering
+    Program litShadow_, lit_, unlit_, skyMesh_, depth_, sky_, canvas_, blur_, upscale_, fxaa_;
     // Variants for draws with no texture (the white one): no texture read per pixel.
     Program plainLitShadow_, plainLit_, plainUnlit_, plainCanvas_;
     GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
@@ -147,13 +149,14 @@ private:
     GLuint particleVao_ = 0, particleVbo_ = 0, quadIbo_ = 0;
     uint32_t quadIboQuads_ = 0;
     GLuint canvasVao_ = 0, canvasVbo_ = 0, canvasIbo_ = 0;
-    GLuint canvasSamplers_[2] = {0, 0};  // bilinear without mip levels: clamped, repeating
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     GLuint postFbo_ = 0, postColor_ = 0, postDepth_ = 0;
     int postW_ = 0, postH_ = 0;
     GLuint scaleFbo_ = 0, scaleColor_ = 0, scaleDepth_ = 0;
     int scaleW_ = 0, scaleH_ = 0;
+    GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    int msaaW_ = 0, msaaH_ = 0, msaaSamples_ = 0;
     GLuint target_ = 0;  // framebuffer the views draw into this frame
     int targetW_ = 0, targetH_ = 0;
     float scale_ = 1;
@@ -173,13 +176,12 @@ GlBackend::~GlBackend() {
     for (GLuint t : textures_)
         if (t) glDeleteTextures(1, &t);
     for (Program* p : {&litShadow_, &lit_, &unlit_, &skyMesh_, &depth_, &sky_, &canvas_, &blur_,
-                       &upscale_, &plainLitShadow_, &plainLit_, &plainUnlit_, &plainCanvas_})
+                       &upscale_, &fxaa_, &plainLitShadow_, &plainLit_, &plainUnlit_, &plainCanvas_})
         if (p->id) glDeleteProgram(p->id);
     GLuint vaos[] = {emptyVao_, particleVao_, canvasVao_, skyVao_};
     glDeleteVertexArrays(4, vaos);
     GLuint bufs[] = {particleVbo_, quadIbo_, canvasVbo_, canvasIbo_, skyVbo_, skyIbo_};
     glDeleteBuffers(6, bufs);
-    glDeleteSamplers(2, canvasSamplers_);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
     glDeleteFramebuffers(1, &postFbo_);
@@ -188,6 +190,9 @@ GlBackend::~GlBackend() {
     glDeleteFramebuffers(1, &scaleFbo_);
     glDeleteTextures(1, &scaleColor_);
     glDeleteRenderbuffers(1, &scaleDepth_);
+    glDeleteFramebuffers(1, &msaaFbo_);
+    glDeleteRenderbuffers(1, &msaaColor_);
+    glDeleteRenderbuffers(1, &msaaDepth_);
 }
 
 bool GlBackend::buildProgram(Program& p, const char* vs, const char* fs, const char* defines,
@@ -250,8 +255,14 @@ bool GlBackend::init() {
         !buildProgram(sky_, kSkyVertex, kSkyFragment, "", "SkyGradient") ||
         !buildProgram(canvas_, kCanvasVertex, kCanvasFragment, "", "Canvas") ||
         !buildProgram(blur_, kFullScreenVertex, kBlurFragment, "", "RadialBlur") ||
-        !buildProgram(upscale_, kFullScreenVertex, kCopyFragment, "", "Upscale"))
+        !buildProgram(upscale_, kFullScreenVertex, kCopyFragment, "", "Upscale") ||
+        !buildProgram(fxaa_, kFullScreenVertex, kFxaaFragment, "", "Fxaa"))
         return false;
+    // A software rasteriser samples anisotropically at several times the cost of trilinear
+    // (a quarter of the frame rate at 4x on llvmpipe), so only a GPU gets it.
+    if (!software_ && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                       epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")))
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy_);
 
     glGenVertexArrays(1, &emptyVao_);
 
@@ -306,15 +317,6 @@ bool GlBackend::init() {
                           reinterpret_cast<void*>(offsetof(CanvasVertex, color)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, canvasIbo_);
     glBindVertexArray(0);
-
-    glGenSamplers(2, canvasSamplers_);
-    for (int i = 0; i < 2; ++i) {
-        GLint wrap = i ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glSamplerParameteri(canvasSamplers_[i], GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glSamplerParameteri(canvasSamplers_[i], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glSamplerParameteri(canvasSamplers_[i], GL_TEXTURE_WRAP_S, wrap);
-        glSamplerParameteri(canvasSamplers_[i], GL_TEXTURE_WRAP_T, wrap);
-    }
 
     // The shadow map exists from the start so the shadow sampler is always complete.
     glGenTextures(1, &shadowTex_);
@@ -401,21 +403,26 @@ void GlBackend::uploadTexture(uint32_t slot, const TextureData& d, const Texture
     applyFilter(def);
 }
 
-// Filters of the bound texture. Soft round sprites (particles, blobs) are made unfiltered-
-// safe by their size; nearest sampling costs half of bilinear on a software rasteriser.
+// Filters of the bound texture: trilinear with mipmaps, plus the level's anisotropy. Nearest
+// texels only for textures made so (pixel-exact test patterns).
 void GlBackend::applyFilter(const TextureDef& def) {
-    bool linear = def.linear && linearFiltering_;
+    bool linear = def.linear;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
     GLint minf = linear ? GL_LINEAR : GL_NEAREST;
-    if (def.mipmaps) minf = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    if (def.mipmaps) minf = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minf);
+    if (maxAnisotropy_ > 0 && linear && def.mipmaps)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                        std::clamp(static_cast<float>(anisotropy_), 1.0f, maxAnisotropy_));
 }
 
-void GlBackend::setLinearFiltering(bool on) {
-    if (on == linearFiltering_) return;
-    linearFiltering_ = on;
+void GlBackend::setAnisotropy(int samples) {
+    samples = std::max(1, samples);
+    if (samples == anisotropy_) return;
+    anisotropy_ = samples;
+    if (maxAnisotropy_ <= 0) return;
     for (size_t i = 0; i < textures_.size(); ++i) {
-        if (!textures_[i] || !textureDefs_[i].linear) continue;
+        if (!textures_[i] || !textureDefs_[i].linear || !textureDefs_[i].mipmaps) continue;
         glBindTexture(GL_TEXTURE_2D, textures_[i]);
         applyFilter(textureDefs_[i]);
     }
@@ -471,22 +478,26 @@ void GlBackend::drawFrame(const FramePlan& plan) {
     shadowReady_ = false;
     whiteSlot_ = plan.whiteTextureSlot;
     if (plan.shadow.enabled && !plan.shadow.casters.empty()) drawShadowPass(plan);
-    // Below full scale the views draw into a smaller target that is stretched onto the window
-    // before the canvas, which always draws at full resolution.
+    // Below full scale, or with FXAA, the views draw into a texture that one pass stretches
+    // (and smooths) onto the window before the canvas, which always draws at full resolution.
+    // Multisampled views draw into a multisampled target resolved by a blit.
     float scale = std::clamp(plan.renderScale, 0.25f, 1.0f);
     scale_ = scale;
-    if (scale < 0.999f) {
-        targetW_ = std::max(1, static_cast<int>(std::lround(plan.width * scale)));
-        targetH_ = std::max(1, static_cast<int>(std::lround(plan.height * scale)));
-        ensureScaleTarget(targetW_, targetH_);
-        target_ = scaleFbo_;
-    } else {
-        targetW_ = plan.width;
-        targetH_ = plan.height;
-        target_ = 0;
-    }
+    const bool stretch = scale < 0.999f || plan.antiAlias == AntiAlias::Fxaa;
+    const bool msaa = plan.antiAlias == AntiAlias::Msaa && plan.msaaSamples > 1 && !plan.views.empty();
+    targetW_ = stretch ? std::max(1, static_cast<int>(std::lround(plan.width * scale))) : plan.width;
+    targetH_ = stretch ? std::max(1, static_cast<int>(std::lround(plan.height * scale))) : plan.height;
+    if (stretch) ensureScaleTarget(targetW_, targetH_);
+    if (msaa) ensureMsaaTarget(targetW_, targetH_, plan.msaaSamples);
+    target_ = msaa && msaaFbo_ ? msaaFbo_ : stretch ? scaleFbo_ : 0;
     for (const ViewPlan& v : plan.views) drawView(plan, v);
-    if (target_) drawUpscale(plan);
+    if (target_ == msaaFbo_ && msaaFbo_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, stretch ? scaleFbo_ : 0);
+        glBlitFramebuffer(0, 0, targetW_, targetH_, 0, 0, targetW_, targetH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    if (stretch && !plan.views.empty()) drawUpscale(plan);
     if (plan.canvas && !plan.canvas->empty()) drawCanvas(*plan.canvas, plan.width, plan.height);
     glBindVertexArray(0);
     if (GLenum e = glGetError(); e != GL_NO_ERROR && glErrorsLogged_ < 5) {
@@ -561,6 +572,8 @@ void GlBackend::ensureScaleTarget(int w, int h) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindRenderbuffer(GL_RENDERBUFFER, scaleDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, scaleFbo_);
@@ -571,23 +584,51 @@ void GlBackend::ensureScaleTarget(int w, int h) {
 }
 
 // The scaled views stretched over the whole drawable: one full-screen triangle that reads the
-// target as a texture. Cheaper on software GL than a scaling glBlitFramebuffer, which goes
-// through a general blit shader; nearest texels when filtering is off (the cheap levels).
+// target as a filtered texture (cheaper on software GL than a scaling glBlitFramebuffer, which
+// goes through a general blit shader), smoothing edges on the way when the level has FXAA.
 void GlBackend::drawUpscale(const FramePlan& plan) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, plan.width, plan.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glUseProgram(upscale_.id);
+    const Program& p = plan.antiAlias == AntiAlias::Fxaa ? fxaa_ : upscale_;
+    glUseProgram(p.id);
+    if (p.screen >= 0) glUniform2f(p.screen, static_cast<float>(targetW_), static_cast<float>(targetH_));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scaleColor_);
-    GLint filter = linearFiltering_ ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glEnable(GL_DEPTH_TEST);
+}
+
+void GlBackend::ensureMsaaTarget(int w, int h, int samples) {
+    if (msaaFbo_ && msaaW_ == w && msaaH_ == h && msaaSamples_ == samples) return;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples = std::clamp(samples, 1, std::max(1, static_cast<int>(most)));
+    if (!msaaFbo_) {
+        glGenFramebuffers(1, &msaaFbo_);
+        glGenRenderbuffers(1, &msaaColor_);
+        glGenRenderbuffers(1, &msaaDepth_);
+    }
+    msaaW_ = w;
+    msaaH_ = h;
+    msaaSamples_ = samples;
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        log::error("Renderer: ", samples, "x multisampled target incomplete; drawing without multisampling");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &msaaFbo_);
+        msaaFbo_ = 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlBackend::ensurePostTarget(int w, int h) {
@@ -787,7 +828,10 @@ void GlBackend::drawView(const FramePlan& plan, const ViewPlan& v) {
         glBindFramebuffer(GL_FRAMEBUFFER, postFbo_);
         glViewport(0, 0, w, h);
         glDisable(GL_SCISSOR_TEST);
-        if (v.clear == ClearMode::DepthOnly || v.clear == ClearMode::Nothing) {
+        // A multisampled target resolves only onto the same rectangle (GL ES): a blurred view
+        // that keeps what is below it and does not start at the corner starts from black.
+        bool canCopy = target_ != msaaFbo_ || !msaaFbo_ || (x == 0 && yGl == 0);
+        if ((v.clear == ClearMode::DepthOnly || v.clear == ClearMode::Nothing) && canCopy) {
             // The blur reads the whole view, so what lies below it must be in the target too.
             glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, postFbo_);
@@ -905,16 +949,9 @@ void GlBackend::drawCanvas(const CanvasRenderer& c, int w, int h) {
             current = want;
         }
         bindTexture(slot, 0);
-        // With filtering off (the cheap levels) the 3D samples nearest texels, but text and
-        // icons at full size stay smooth: filtered textures draw bilinear here.
-        GLuint sampler = 0;
-        if (!linearFiltering_ && slot < textureDefs_.size() && textureDefs_[slot].linear)
-            sampler = canvasSamplers_[textureDefs_[slot].repeat ? 1 : 0];
-        glBindSampler(0, sampler);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.firstIndex) * 4));
     }
-    glBindSampler(0, 0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);

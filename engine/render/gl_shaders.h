@@ -200,6 +200,38 @@ out vec4 oColor;
 void main() { oColor = texture(uSource, vUv); }
 )";
 
+// The scaled views stretched and smoothed in one pass. Texel fetches cost a software
+// rasteriser a fraction of a filtered read, so the stretch reads the 2x2 texels around the
+// pixel and blends them itself, and at an edge (the four differ in luma) it also averages two
+// texels a step along the edge each way (the direction FXAA estimates from the same four),
+// which turns a stair-stepped edge into a smooth one. uScreen: the source size in texels.
+inline constexpr const char* kFxaaFragment = R"(
+uniform sampler2D uSource;
+uniform vec2 uScreen;
+in vec2 vUv;
+out vec4 oColor;
+vec3 at(ivec2 p, ivec2 hi) { return texelFetch(uSource, clamp(p, ivec2(0), hi), 0).rgb; }
+void main() {
+    const vec3 toLuma = vec3(0.299, 0.587, 0.114);
+    ivec2 hi = ivec2(uScreen) - 1;
+    vec2 f = vUv * uScreen - 0.5;
+    vec2 base = floor(f);
+    vec2 t = f - base;
+    ivec2 i = ivec2(base);
+    vec3 a = at(i, hi), b = at(i + ivec2(1, 0), hi), c = at(i + ivec2(0, 1), hi), d = at(i + ivec2(1, 1), hi);
+    vec3 smoothed = mix(mix(a, b, t.x), mix(c, d, t.x), t.y);
+    float la = dot(a, toLuma), lb = dot(b, toLuma), lc = dot(c, toLuma), ld = dot(d, toLuma);
+    float lMin = min(min(la, lb), min(lc, ld)), lMax = max(max(la, lb), max(lc, ld));
+    vec2 dir = vec2(-((la + lb) - (lc + ld)), (la + lc) - (lb + ld));
+    // As FXAA: the flatter the edge, the longer the step along it (up to 2 texels each way).
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + max((la + lb + lc + ld) * 0.03125, 0.0078)),
+                vec2(-4.0), vec2(4.0)) * 0.5;
+    vec3 along = at(ivec2(floor(f + 0.5 + dir)), hi) + at(ivec2(floor(f + 0.5 - dir)), hi);
+    float edge = smoothstep(0.04, 0.16, lMax - lMin);
+    oColor = vec4(mix(smoothed, (smoothed * 2.0 + along) * 0.25, edge), 1.0);
+}
+)";
+
 // Radial blur: averages taps along the line from each pixel towards the centre.
 inline constexpr const char* kBlurFragment = R"(
 uniform sampler2D uSource;

@@ -20,8 +20,8 @@ public:
     void releaseMesh(uint32_t slot) override { meshes_.erase(slot); }
     void uploadTexture(uint32_t slot, const TextureData& data, const TextureDef& def) override;
     void releaseTexture(uint32_t slot) override { textures_.erase(slot); }
-    void setLinearFiltering(bool on) override { linearFiltering_ = on; }
-    bool linearFiltering() const { return linearFiltering_; }
+    void setAnisotropy(int samples) override { anisotropy_ = samples; }
+    int anisotropy() const { return anisotropy_; }
     void drawFrame(const FramePlan& plan) override;
     void present() override { ++presents_; }
     bool readPixels(TextureData&) override { return false; }
@@ -47,7 +47,7 @@ private:
     FramePlan last_;
     int frames_ = 0;
     int presents_ = 0;
-    bool linearFiltering_ = true;
+    int anisotropy_ = 1;
 };
 
 }  // namespace eng::render

@@ -26,9 +26,9 @@ public:
     /// Creates or replaces the texture in `slot` (RGBA8, row 0 at the top).
     virtual void uploadTexture(uint32_t slot, const TextureData& data, const TextureDef& def) = 0;
     virtual void releaseTexture(uint32_t slot) = 0;
-    /// false: textures made with TextureDef::linear sample their nearest texel (and mip
-    /// level) from now on, existing ones included; true restores filtering.
-    virtual void setLinearFiltering(bool on) = 0;
+    /// Anisotropic filtering of the filtered, mipmapped textures from now on, existing ones
+    /// included (1: trilinear only); clamped to what the GL offers.
+    virtual void setAnisotropy(int samples) = 0;
 
     virtual void drawFrame(const FramePlan& plan) = 0;
     virtual void present() = 0;

@@ -173,7 +173,7 @@ MaterialRef materialFor(RenderSystem::State& st, Renderer& r, const std::shared_
 StartQuality startQuality(std::string_view glRenderer) {
     const std::string name(glRenderer);
     if (isSoftwareRenderer(glRenderer))
-        return {0, "the GL renderer '" + name + "' rasterises on the CPU"};
+        return {1, "the GL renderer '" + name + "' rasterises on the CPU"};
     int richest = static_cast<int>(qualityLevels().size()) - 1;
     return {richest, "the default for a GPU ('" + name + "')"};
 }

@@ -81,11 +81,13 @@ TextureData blobSpot(int size) {
 
 const std::vector<QualityDef>& qualityLevels() {
     static const std::vector<QualityDef> levels = {
-        {.name = "Low", .shadows = ShadowMode::Blob, .linearFiltering = false,
-         .renderScale = 0.5f, .particleFraction = 0.5f, .maxLocalLights = 4, .skyDome = false,
+        {.name = "Low", .shadows = ShadowMode::Blob, .anisotropy = 1, .renderScale = 0.5f,
+         .particleFraction = 0.5f, .maxLocalLights = 4, .skyDome = false, .clouds = false,
          .detailDistance = 0.6f},
-        {.name = "Medium", .shadows = ShadowMode::Blob, .shadowMapSize = 1024},
-        {.name = "High", .shadows = ShadowMode::Map, .shadowMapSize = 2048},
+        {.name = "Medium", .shadows = ShadowMode::Blob, .shadowMapSize = 1024, .anisotropy = 4,
+         .renderScale = 0.75f, .antiAlias = AntiAlias::Fxaa},
+        {.name = "High", .shadows = ShadowMode::Map, .shadowMapSize = 2048, .anisotropy = 8,
+         .antiAlias = AntiAlias::Msaa, .msaaSamples = 4},
     };
     return levels;
 }
@@ -147,7 +149,7 @@ void Renderer::setQualityLevel(int level, bool applyExpensiveChanges) {
     const auto& levels = qualityLevels();
     qualityLevel_ = std::clamp(level, 0, static_cast<int>(levels.size()) - 1);
     quality_ = levels[static_cast<size_t>(qualityLevel_)];
-    if (applyExpensiveChanges) backend_->setLinearFiltering(quality_.linearFiltering);
+    if (applyExpensiveChanges) backend_->setAnisotropy(quality_.anisotropy);
 }
 
 bool Renderer::headless() const { return backend_->headless(); }
@@ -374,6 +376,9 @@ void Renderer::render() {
     plan.renderScale = renderScale_ * quality_.renderScale;
     plan.blobTextureSlot = impl_->blob.index;
     plan.skyDome = quality_.skyDome;
+    plan.clouds = quality_.clouds && quality_.skyDome;
+    plan.antiAlias = quality_.antiAlias;
+    plan.msaaSamples = quality_.msaaSamples;
     plan.blobStrength = environment_.shadows.strength * 0.8f;
     const bool blobs = quality_.shadows == ShadowMode::Blob;
     const float particleFraction = std::clamp(quality_.particleFraction, 0.0f, 1.0f);
@@ -635,8 +640,10 @@ void Renderer::render() {
         st.shadowDrawCalls += static_cast<int>(sp.casters.size());
     }
 
-    // Views drawn below full size are stretched onto the drawable by one more pass.
-    if (!plan.views.empty() && plan.renderScale < 0.999f) ++st.postDrawCalls;
+    // Views drawn below full size, or smoothed by FXAA, are stretched onto the drawable by one
+    // more pass (multisampled ones are resolved by a blit, not a draw).
+    if (!plan.views.empty() && (plan.renderScale < 0.999f || plan.antiAlias == AntiAlias::Fxaa))
+        ++st.postDrawCalls;
     st.canvasDrawCalls = canvas_.drawCallCount();
     st.cameras = static_cast<int>(plan.views.size());
     st.drawCalls = st.shadowDrawCalls + st.sceneDrawCalls + st.particleDrawCalls +

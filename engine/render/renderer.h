@@ -128,23 +128,34 @@ struct EnvironmentDef {
 
 enum class ShadowMode { Off, Blob, Map };  // Blob: a soft dark patch under small objects
 
-/// What a quality level turns on; levels go from the cheapest (0) to the richest.
+/// How a level smooths edges: not at all, by a post pass over the finished 3D (FXAA, done in
+/// the same pass that stretches a scaled view), or by multisampling.
+enum class AntiAlias { None, Fxaa, Msaa };
+
+/// What a quality level turns on; levels go from the cheapest (0) to the richest. Every level
+/// draws mipmapped textures with trilinear filtering; `anisotropy` adds anisotropic filtering
+/// where the GL has it.
 struct QualityDef {
     std::string name = "High";
     ShadowMode shadows = ShadowMode::Map;  // the sun's shadows (when the sun casts any)
     int shadowMapSize = 1024;              // texels, ShadowMode::Map
-    bool linearFiltering = true;           // false: nearest texels (filtered textures only)
+    int anisotropy = 1;                    // max anisotropic filtering, 1: none
     float renderScale = 1;                 // 3D views, see Renderer::setRenderScale
+    AntiAlias antiAlias = AntiAlias::None;
+    int msaaSamples = 4;                   // AntiAlias::Msaa
     float particleFraction = 1;            // share of each system's particles drawn, 0..1
     int maxLocalLights = 8;                // point and spot lights per view, nearest first
     bool skyDome = true;                   // false: sky cameras clear to one sky colour
+    bool clouds = true;                    // the sky dome's cloud layer and sun disc
     float detailDistance = 1;              // scales every LodDef::distance and drawDistance
 };
 
 /// The built-in levels, cheapest first: "Low" (software GL and phone-class GPUs: the 3D at
-/// half size under a full-size canvas, blob shadows, nearest texels, half the particles, a
-/// plain sky, cheaper meshes and fewer far objects sooner), "Medium" (blob shadows, filtered
-/// textures, the sky gradient), "High" (shadow map).
+/// half size stretched with filtering under a full-size canvas, blob shadows, half the
+/// particles, a plain sky with its horizon, cheaper meshes and fewer far objects sooner),
+/// "Medium" (the 3D at three quarters, smoothed by FXAA as it is stretched, blob shadows,
+/// 4x anisotropy, the sky dome with clouds), "High" (full size, 4x multisampling, the shadow
+/// map, 8x anisotropy).
 const std::vector<QualityDef>& qualityLevels();
 
 /// What one render() did.
@@ -253,8 +264,8 @@ public:
 
     // ---- Quality ----
     /// Applies qualityLevels()[level] (clamped to the list) from the next frame on.
-    /// `applyExpensiveChanges` false leaves texture filtering as it is (every texture would
-    /// be touched) until a later call with true. A new renderer starts at the richest level.
+    /// `applyExpensiveChanges` false leaves the anisotropic filtering as it is (every texture
+    /// would be touched) until a later call with true. A new renderer starts at the richest level.
     void setQualityLevel(int level, bool applyExpensiveChanges = true);
     int qualityLevel() const { return qualityLevel_; }
     const QualityDef& quality() const { return quality_; }

@@ -43,14 +43,16 @@ TEST(QualityLevels, EachLevelShapesTheFrame) {
         int blobs;
         size_t lights;
         int particles;
-        bool skyDome, linear;
+        bool skyDome;
+        int anisotropy;
         float renderScale;
-        int postDrawCalls;  // Low: the stretch of the half-size view; the others: the sky dome
+        AntiAlias antiAlias;
+        int postDrawCalls;  // the stretch of a scaled or smoothed view, the sky dome
     };
     const Case cases[] = {
-        {"Low", false, 1, 4, 20, false, false, 0.5f, 1},
-        {"Medium", false, 1, 6, 40, true, true, 1, 1},
-        {"High", true, 0, 6, 40, true, true, 1, 1},
+        {"Low", false, 1, 4, 20, false, 1, 0.5f, AntiAlias::None, 1},
+        {"Medium", false, 1, 6, 40, true, 4, 0.75f, AntiAlias::Fxaa, 2},
+        {"High", true, 0, 6, 40, true, 8, 1, AntiAlias::Msaa, 1},
     };
     ASSERT_EQ(qualityLevels().size(), std::size(cases));
     QualityScene s;
@@ -68,8 +70,9 @@ TEST(QualityLevels, EachLevelShapesTheFrame) {
         EXPECT_EQ(f.views[0].lights.size(), c.lights);
         EXPECT_EQ(s.r->stats().particles, c.particles);
         EXPECT_EQ(f.skyDome, c.skyDome);
-        EXPECT_EQ(static_cast<HeadlessBackend&>(s.r->backend()).linearFiltering(), c.linear);
+        EXPECT_EQ(static_cast<HeadlessBackend&>(s.r->backend()).anisotropy(), c.anisotropy);
         EXPECT_FLOAT_EQ(f.renderScale, c.renderScale);
+        EXPECT_EQ(f.antiAlias, c.antiAlias);
         EXPECT_EQ(s.r->stats().postDrawCalls, c.postDrawCalls);
         // Blob shadows are one draw call and are counted with the shadow calls.
         EXPECT_EQ(s.r->stats().shadowDrawCalls > 0, c.shadowMap || c.blobs > 0);
@@ -81,11 +84,11 @@ TEST(QualityLevels, OutOfRangeClampsAndCheapChangesLeaveFiltering) {
     auto& backend = static_cast<HeadlessBackend&>(s.r->backend());
     s.r->setQualityLevel(0, false);
     EXPECT_EQ(s.r->quality().name, "Low");
-    EXPECT_TRUE(backend.linearFiltering()) << "filtering waits for an expensive change";
+    EXPECT_EQ(backend.anisotropy(), 8) << "anisotropy waits for an expensive change";
     EXPECT_FALSE(s.frame().shadow.enabled) << "the rest applies at once";
     s.r->setQualityLevel(-3);
     EXPECT_EQ(s.r->qualityLevel(), 0);
-    EXPECT_FALSE(backend.linearFiltering());
+    EXPECT_EQ(backend.anisotropy(), 1);
     s.r->setQualityLevel(99);
     EXPECT_EQ(s.r->qualityLevel(), 2);
 }

@@ -1,0 +1,251 @@
+// The game itself in a real window: truckrace on Track01 with five AI trucks around the
+// player, under Xvfb (a real X window drawn by the GL the machine has), at 1280x720, once per
+// quality level, with the same renderer and rasteriser threads for every level. The game
+// writes a frame report (--frame-report); the figures are taken from the race's first
+// seconds, while the grid camera sweeps over the trucks and the chase camera follows the
+// player among them.
+//
+//   game_render_bench [--seconds S] [--cores N] [--levels Low,Medium,High] [--offscreen]
+//                     [--keep DIR]
+//
+// --cores (default 2) pins the game to the first N CPUs and gives Mesa's software rasteriser
+// as many threads (LP_NUM_THREADS), the two-core target. --offscreen uses SDL's offscreen
+// driver instead of Xvfb (the figures then say so in their names). --keep writes the frame
+// reports and a screenshot per level into DIR.
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Options {
+    double seconds = 16;
+    int cores = 2;
+    std::vector<std::string> levels{"Low", "Medium", "High"};
+    bool offscreen = false;
+    std::string keep;
+};
+
+// Runs argv with extra environment entries; returns the child's pid (or -1).
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int cores,
+            const std::string& logFile) {
+    std::vector<std::string> envs;
+    for (char** e = environ; *e; ++e) {
+        std::string s = *e;
+        bool replaced = false;
+        for (const std::string& x : env)
+            if (s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
+        if (!replaced) envs.push_back(s);
+    }
+    envs.insert(envs.end(), env.begin(), env.end());
+    std::vector<char*> a, e;
+    for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+    a.push_back(nullptr);
+    for (const auto& s : envs) e.push_back(const_cast<char*>(s.c_str()));
+    e.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    if (!logFile.empty()) {
+        posix_spawn_file_actions_addopen(&fa, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    }
+    // The affinity is inherited: pin this process for the child's start, then restore.
+    cpu_set_t old, set;
+    sched_getaffinity(0, sizeof old, &old);
+    if (cores > 0) {
+        CPU_ZERO(&set);
+        for (int c = 0; c < cores; ++c) CPU_SET(c, &set);
+        sched_setaffinity(0, sizeof set, &set);
+    }
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, a[0], &fa, nullptr, a.data(), e.data()) != 0) pid = -1;
+    sched_setaffinity(0, sizeof old, &old);
+    posix_spawn_file_actions_destroy(&fa);
+    return pid;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A display number whose lock file is free, with Xvfb started on it.
+struct Xvfb {
+    pid_t pid = -1;
+    int display = -1;
+    bool start() {
+        for (int n = 93; n < 140; ++n) {
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+            pid = spawn({"Xvfb", ":" + std::to_string(n), "-screen", "0", "1280x720x24", "-nolisten", "tcp"},
+                        {}, 0, "/dev/null");
+            if (pid < 0) return false;
+            std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+            for (int i = 0; i < 100 && !fs::exists(sock); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!fs::exists(sock)) {
+                stop();
+                continue;
+            }
+            display = n;
+            return true;
+        }
+        return false;
+    }
+    void stop() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitFor(pid);
+        }
+        pid = -1;
+    }
+};
+
+struct Figures {
+    bool ok = false;
+    std::string renderer;
+    int frames = 0;
+    double fps = 0, threadCpuMs = 0, processCpuMs = 0, submitMs = 0, drawCalls = 0, stateChanges = 0;
+};
+
+Figures readReport(const std::string& path, double from, double to) {
+    Figures f;
+    std::ifstream in(path);
+    if (!in) return f;
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.contains("frames")) return f;
+    f.renderer = j.value("renderer", "");
+    double wall = 0;
+    for (const auto& row : j["frames"]) {
+        double t = row[0].get<double>();
+        if (t < from || t > to) continue;
+        ++f.frames;
+        wall += row[1].get<double>();
+        f.threadCpuMs += row[2].get<double>();
+        f.processCpuMs += row[3].get<double>();
+        f.submitMs += row[4].get<double>();
+        f.drawCalls += row[5].get<double>();
+        f.stateChanges += row[6].get<double>();
+    }
+    if (f.frames == 0 || wall <= 0) return f;
+    f.fps = f.frames / (wall / 1000.0);
+    for (double* v : {&f.threadCpuMs, &f.processCpuMs, &f.submitMs, &f.drawCalls, &f.stateChanges}) *v /= f.frames;
+    f.ok = true;
+    return f;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : "";
+        if (a == "--seconds") o.seconds = std::atof(v), ++i;
+        else if (a == "--cores") o.cores = std::atoi(v), ++i;
+        else if (a == "--offscreen") o.offscreen = true;
+        else if (a == "--keep") o.keep = v, ++i;
+        else if (a == "--levels") {
+            o.levels.clear();
+            std::stringstream ss(v);
+            for (std::string l; std::getline(ss, l, ',');) o.levels.push_back(l);
+            ++i;
+        } else {
+            std::fprintf(stderr, "usage: game_render_bench [--seconds S] [--cores N] [--levels L,M] [--offscreen] [--keep DIR]\n");
+            return 2;
+        }
+    }
+    fs::path work = o.keep.empty() ? fs::temp_directory_path() / ("game_render_bench." + std::to_string(getpid()))
+                                   : fs::path(o.keep);
+    fs::create_directories(work);
+
+    Xvfb x;
+    std::vector<std::string> env{"LP_NUM_THREADS=" + std::to_string(std::max(1, o.cores))};
+    if (!o.offscreen && !x.start()) {
+        std::fprintf(stderr, "game_render_bench: Xvfb would not start; using the offscreen driver\n");
+        o.offscreen = true;
+    }
+    if (o.offscreen) env.push_back("SDL_VIDEODRIVER=offscreen");
+    else env.push_back("DISPLAY=:" + std::to_string(x.display)), env.push_back("SDL_VIDEODRIVER=x11");
+    const std::string where = o.offscreen ? "_offscreen" : "";
+
+    // The race starts about 8 s after the nitro offer is dismissed; the first second is loading.
+    const double from = 1.0, to = 1.0 + o.seconds;
+    int failures = 0;
+    std::vector<std::pair<std::string, Figures>> results;
+    for (const std::string& level : o.levels) {
+        fs::path data = work / ("data-" + level), report = work / ("frames-" + level + ".json");
+        fs::remove_all(data);
+        fs::create_directories(data);
+        std::vector<std::string> args{TRUCKRACE_GAME_BINARY, "--scene", "Track01", "--data-dir", data.string(),
+                                      "--quality", level, "--pref", "Opponents=5", "--pref", "Laps=3",
+                                      "--pref", "RaceType=Circuit",
+                                      "--input", std::string(TRUCKRACE_CONTENT_DIR) + "/input/track01_circuit_drive.input",
+                                      "--seconds", std::to_string(to + 0.5), "--frame-report", report.string(),
+                                      "--width", "1280", "--height", "720", "--log-level", "warning"};
+        if (!o.keep.empty()) {
+            args.insert(args.end(), {"--screenshot", (work / ("shot-" + level + ".png")).string(), "--at-frame", "900"});
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        pid_t pid = spawn(args, env, o.cores, (work / ("log-" + level + ".txt")).string());
+        int rc = pid > 0 ? waitFor(pid) : -1;
+        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        Figures f = readReport(report.string(), from, to);
+        if (rc != 0 || !f.ok) {
+            std::fprintf(stderr, "game_render_bench: %s: the game exited with %d and %s (log: %s)\n", level.c_str(), rc,
+                         f.ok ? "a report" : "no usable report", (work / ("log-" + level + ".txt")).c_str());
+            ++failures;
+            continue;
+        }
+        std::fprintf(stderr, "  %s: %d frames in %.1f s of wall time\n", level.c_str(), f.frames, took);
+        results.push_back({level, f});
+    }
+    x.stop();
+    if (o.keep.empty()) fs::remove_all(work);
+
+    if (!results.empty())
+        std::printf("game: Track01, 6 trucks, 1280x720, %s, %d cores (LP_NUM_THREADS=%d), %s\n",
+                    o.offscreen ? "SDL offscreen" : "Xvfb window", o.cores, std::max(1, o.cores),
+                    results.front().second.renderer.c_str());
+    for (const auto& [level, f] : results) {
+        std::printf("  %-7s %6.1f fps, %5.2f ms main-thread CPU, %5.2f ms process CPU, %5.2f ms render submission, "
+                    "%4.0f draw calls, %4.0f state changes per frame\n",
+                    level.c_str(), f.fps, f.threadCpuMs, f.processCpuMs, f.submitMs, f.drawCalls, f.stateChanges);
+    }
+    for (const auto& [level, f] : results) {
+        std::string l = lower(level) + where;
+        std::printf("BENCH game_fps_%s %.1f fps >= %d\n", l.c_str(), f.fps, level == "High" ? 30 : 60);
+        std::printf("BENCH game_cpu_ms_%s %.2f ms <= 8\n", l.c_str(), f.threadCpuMs);
+        std::printf("BENCH game_render_submit_ms_%s %.2f ms <= 4\n", l.c_str(), f.submitMs);
+        std::printf("BENCH game_draw_calls_%s %.0f calls <= 300\n", l.c_str(), f.drawCalls);
+        std::printf("BENCH game_state_changes_%s %.0f changes <= 600\n", l.c_str(), f.stateChanges);
+    }
+    return failures ? 1 : 0;
+}

@@ -225,6 +225,36 @@ public:
     static void reflect(FieldList<RadialBlur>& r);
 };
 
+/// The look of the world round a track for one setting ("hills", "desert", "snow"): sky,
+/// clouds, the distant horizon, fog that matches the sky, the sun and ambient light, and the
+/// tint of the ground materials, read from content/environments/<setting>.json when the
+/// object is created (that file also lists the setting's props, for the track tools). One per
+/// scene; its sun is the scene's first directional light (made when there is none). A missing
+/// or bad file, or a bad field, is logged naming the file and field, and the defaults stand in.
+class Environment : public Component {
+    ENG_COMPONENT(Environment)
+public:
+    std::string setting = "hills";
+    static void reflect(FieldList<Environment>& r);
+    void onCreate() override;
+    void onFirstFrame() override;
+    void onDestroy() override;
+    /// The props file lists of the setting by group ("trees", "bushes", "rocks",
+    /// "trackside"): template paths; empty when the group is not listed.
+    const std::vector<std::string>& props(const std::string& group) const;
+
+    struct Look;  // what the file says (engine side)
+
+private:
+    std::shared_ptr<Look> look_;
+};
+
+/// The shared material of a ground surface by name: "asphalt", "kerb", "grass", "dirt",
+/// "gravel", "sand", "snow" (textured from content/textures/ground/<surface>.png, which tiles)
+/// and "concrete" (barriers). The scene's Environment tints them for its setting. An unknown
+/// name logs once and gives the grass material.
+std::shared_ptr<Material> groundMaterial(const std::string& surface);
+
 /// Registers the rendering components and asset loaders (the app and tests call it).
 void registerRenderComponents();
 

@@ -91,6 +91,9 @@ struct FramePlan {
     float blobStrength = 0.6f;      // alpha at a blob's centre
     bool skyDome = true;            // false: ClearMode::Sky clears to the sky's plain colour
     bool clouds = true;             // the dome's cloud layer and sun disc
+    uint32_t horizonMeshSlot = 0;   // the horizon ring (HorizonDef), 0 indices: none
+    uint32_t horizonIndexCount = 0;
+    float time = 0;                 // s of simulated time, for the drifting clouds
     AntiAlias antiAlias = AntiAlias::None;
     int msaaSamples = 4;
 };

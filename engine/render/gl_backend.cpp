@@ -55,6 +55,7 @@ struct Program {
     GLint invViewProj = -1, top = -1, horizon = -1, ground = -1, screen = -1;
     GLint source = -1, center = -1, strength = -1, samples = -1;
     GLint shadowStrength = -1, shadowBias = -1, radius = -1;
+    GLint cloud = -1, cloudColor = -1, cloudShade = -1, sunSize = -1;
     mutable uint32_t lightMask = 0;  // the view's lights its light uniforms hold now
 
     GLint loc(const char* n) const { return glGetUniformLocation(id, n); }
@@ -70,6 +71,8 @@ struct Program {
         invViewProj = loc("uInvViewProj"); top = loc("uTop"); horizon = loc("uHorizon");
         ground = loc("uGround"); screen = loc("uScreen"); source = loc("uSource");
         center = loc("uCenter"); strength = loc("uStrength"); samples = loc("uSamples");
+        cloud = loc("uCloud"); cloudColor = loc("uCloudColor"); cloudShade = loc("uCloudShade");
+        sunSize = loc("uSunSize");
     }
 };
 
@@ -118,6 +121,7 @@ private:
     void drawItems(const std::vector<DrawItem>& items, const std::vector<LightData>& lights);
     void drawParticles(const ViewPlan& v);
     void drawBlobs(const FramePlan& plan, const ViewPlan& v);
+    void drawSky(const FramePlan& plan, const ViewPlan& v);
     void applyFilter(const TextureDef& def);
     void drawCanvas(const CanvasRenderer& c, int w, int h);
     void ensurePostTarget(int w, int h);
@@ -140,7 +144,8 @@ private:
     std::vector<TextureDef> textureDefs_;
     int anisotropy_ = 1;
     float maxAnisotropy_ = 0;  // 0: the GL has no anisotropic filtering
-    Program litShadow_, lit_, unlit_, skyMesh_, depth_, sky_, canvas_, blur_, upscale_, fxaa_;
+    Program litShadow_, lit_, unlit_, skyMesh_, depth_, sky_, skyClouds_, horizon_, canvas_, blur_,
+        upscale_, fxaa_;
     // Variants for draws with no texture (the white one): no texture read per pixel.
     Program plainLitShadow_, plainLit_, plainUnlit_, plainCanvas_;
     GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
@@ -175,8 +180,9 @@ GlBackend::~GlBackend() {
     }
     for (GLuint t : textures_)
         if (t) glDeleteTextures(1, &t);
-    for (Program* p : {&litShadow_, &lit_, &unlit_, &skyMesh_, &depth_, &sky_, &canvas_, &blur_,
-                       &upscale_, &fxaa_, &plainLitShadow_, &plainLit_, &plainUnlit_, &plainCanvas_})
+    for (Program* p : {&litShadow_, &lit_, &unlit_, &skyMesh_, &depth_, &sky_, &skyClouds_, &horizon_,
+                       &canvas_, &blur_, &upscale_, &fxaa_, &plainLitShadow_, &plainLit_, &plainUnlit_,
+                       &plainCanvas_})
         if (p->id) glDeleteProgram(p->id);
     GLuint vaos[] = {emptyVao_, particleVao_, canvasVao_, skyVao_};
     glDeleteVertexArrays(4, vaos);
@@ -253,6 +259,8 @@ bool GlBackend::init() {
         !buildProgram(skyMesh_, kMeshVertex, kMeshFragment, "", "Sky") ||
         !buildProgram(depth_, kDepthVertex, kDepthFragment, "", "ShadowDepth") ||
         !buildProgram(sky_, kSkyVertex, kSkyFragment, "", "SkyGradient") ||
+        !buildProgram(skyClouds_, kSkyVertex, kSkyFragment, "#define CLOUDS 1\n", "SkyClouds") ||
+        !buildProgram(horizon_, kHorizonVertex, kHorizonFragment, "", "Horizon") ||
         !buildProgram(canvas_, kCanvasVertex, kCanvasFragment, "", "Canvas") ||
         !buildProgram(blur_, kFullScreenVertex, kBlurFragment, "", "RadialBlur") ||
         !buildProgram(upscale_, kFullScreenVertex, kCopyFragment, "", "Upscale") ||
@@ -816,6 +824,46 @@ void GlBackend::drawBlobs(const FramePlan& plan, const ViewPlan& v) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+// The dome (gradient, and at the richer levels sun and clouds) and the horizon ring, drawn
+// after the opaque meshes so only uncovered pixels pay for them; both sit on the far plane.
+void GlBackend::drawSky(const FramePlan& plan, const ViewPlan& v) {
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    const bool clouds = plan.clouds && plan.sky.clouds.texture && plan.sky.clouds.cover > 0;
+    if (plan.skyDome) {
+        const Program& p = clouds || (plan.clouds && plan.sky.sunSize > 0) ? skyClouds_ : sky_;
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, v.viewProjection.data());
+        glUniform3f(p.eye, v.eye.x, v.eye.y, v.eye.z);
+        glUniform1f(p.radius, v.farClip * 0.5f);
+        setColor3(p.top, plan.sky.top);
+        setColor3(p.horizon, plan.sky.horizon);
+        setColor3(p.ground, plan.sky.ground);
+        if (&p == &skyClouds_) {
+            const CloudsDef& cd = plan.sky.clouds;
+            glUniform3f(p.toSun, plan.toSun.x, plan.toSun.y, plan.toSun.z);
+            setColor3(p.sunColor, plan.hasSun ? plan.sunColor : Color::black());
+            glUniform1f(p.sunSize, plan.sky.sunSize);
+            // Offsets wrap so the uv stays small (and exact) however long the race runs.
+            float ox = std::fmod(cd.wind.x * plan.time, 1.0f), oy = std::fmod(cd.wind.y * plan.time, 1.0f);
+            glUniform4f(p.cloud, clouds ? std::clamp(cd.cover, 0.0f, 1.0f) : 0.0f, cd.scale, ox, oy);
+            setColor3(p.cloudColor, cd.color);
+            setColor3(p.cloudShade, cd.shade);
+            bindTexture(clouds ? cd.texture.index : whiteSlot_, 0);
+        }
+        glBindVertexArray(skyVao_);
+        glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
+    }
+    if (plan.horizonIndexCount > 0 && plan.horizonMeshSlot < meshes_.size() && meshes_[plan.horizonMeshSlot].vao) {
+        glUseProgram(horizon_.id);
+        glUniformMatrix4fv(horizon_.viewProj, 1, GL_FALSE, v.viewProjection.data());
+        glUniform3f(horizon_.eye, v.eye.x, v.eye.y, v.eye.z);
+        glUniform1f(horizon_.radius, v.farClip * 0.5f);
+        glBindVertexArray(meshes_[plan.horizonMeshSlot].vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(plan.horizonIndexCount), GL_UNSIGNED_INT, nullptr);
+    }
+}
+
 void GlBackend::drawView(const FramePlan& plan, const ViewPlan& v) {
     int x = static_cast<int>(std::lround(v.viewport.x * scale_));
     int w = static_cast<int>(std::lround(v.viewport.width * scale_));
@@ -867,20 +915,7 @@ void GlBackend::drawView(const FramePlan& plan, const ViewPlan& v) {
                              &plainUnlit_})
         setViewUniforms(*p, plan, v);
     drawItems(v.opaque, v.lights);
-    if (v.clear == ClearMode::Sky && plan.skyDome) {
-        // Drawn after the opaque meshes so only uncovered pixels pay for it.
-        glUseProgram(sky_.id);
-        glUniformMatrix4fv(sky_.viewProj, 1, GL_FALSE, v.viewProjection.data());
-        glUniform3f(sky_.eye, v.eye.x, v.eye.y, v.eye.z);
-        glUniform1f(sky_.radius, v.farClip * 0.5f);
-        setColor3(sky_.top, plan.sky.top);
-        setColor3(sky_.horizon, plan.sky.horizon);
-        setColor3(sky_.ground, plan.sky.ground);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        glBindVertexArray(skyVao_);
-        glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
-    }
+    if (v.clear == ClearMode::Sky) drawSky(plan, v);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -131,6 +131,7 @@ void main() { oColor = vec4(1.0); }
 )";
 
 // Sky dome around the eye, pinned to the far plane; the gradient is worked out per vertex.
+// CLOUDS: the sun's disc and glow and a drifting cloud layer per pixel (one texture read).
 inline constexpr const char* kSkyVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uViewProj;
@@ -140,15 +141,65 @@ uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 out vec3 vColor;
+out vec3 vDir;
 void main() {
     float y = aPos.y;
     vColor = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.6)) : mix(uHorizon, uGround, min(-y * 4.0, 1.0));
+    vDir = aPos;
     vec4 p = uViewProj * vec4(uEye + aPos * uRadius, 1.0);
     gl_Position = p.xyww;
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
+in vec3 vColor;
+in vec3 vDir;
+#ifdef CLOUDS
+uniform sampler2D uTex;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec4 uCloud;       // cover, scale, wind offset x, wind offset y
+uniform vec3 uCloudColor;
+uniform vec3 uCloudShade;
+uniform float uSunSize;
+#endif
+out vec4 oColor;
+void main() {
+    vec3 c = vColor;
+#ifdef CLOUDS
+    vec3 d = normalize(vDir);
+    float s = max(dot(d, uToSun), 0.0);
+    // A hard disc with a soft rim, and a wide glow round it.
+    c += uSunColor * (smoothstep(1.0 - 0.00012 * uSunSize, 1.0 - 0.00006 * uSunSize, s) * 3.0 +
+                      pow(s, 24.0 / max(uSunSize, 0.05)) * 0.35);
+    float up = max(d.y, 0.0);
+    vec2 uv = d.xz / (up + 0.08) * uCloud.y + uCloud.zw;
+    float n = texture(uTex, uv).r;
+    float edge = 1.0 - uCloud.x;
+    float cloud = smoothstep(edge, edge + 0.28, n) * smoothstep(0.0, 0.12, up);
+    vec3 lit = mix(uCloudShade, uCloudColor, smoothstep(edge, edge + 0.5, n) * 0.6 + s * 0.4);
+    c = mix(c, lit, cloud * 0.92);
+#endif
+    oColor = vec4(c, 1.0);
+}
+)";
+
+// The horizon ring (unit directions with vertex colours), pinned to the far plane like the dome.
+inline constexpr const char* kHorizonVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform float uRadius;
+out vec3 vColor;
+void main() {
+    vColor = aColor.rgb;
+    vec4 p = uViewProj * vec4(uEye + aPos * uRadius, 1.0);
+    gl_Position = p.xyww;
+}
+)";
+
+inline constexpr const char* kHorizonFragment = R"(
 in vec3 vColor;
 out vec4 oColor;
 void main() { oColor = vec4(vColor, 1.0); }

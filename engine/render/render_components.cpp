@@ -214,8 +214,9 @@ std::shared_ptr<Texture> loadTexture(const std::string& path) {
         return toTexture(TextureData::checker(64, 64, 8, {1, 0, 1, 1}, {0.05f, 0.05f, 0.05f, 1}), path);
     TextureData d;
     std::string file = path.rfind('/', 0) == 0 ? path : Resources::contentRoot() + "/" + path;
-    if (!render::loadPng(file, d)) {
-        log::warning("Texture '", path, "': showing the checker texture instead");
+    std::string error;
+    if (!render::loadPng(file, d, &error)) {
+        log::error("Texture '", path, "': ", error, "; showing the magenta checker in its place");
         return loadTexture("texture:checker");
     }
     return toTexture(d, path);
@@ -244,6 +245,7 @@ void registerRenderComponents() {
     registerComponent<Light>();
     registerComponent<ParticleSystem>();
     registerComponent<RadialBlur>();
+    registerComponent<Environment>();
     Assets::registerLoader<Mesh>(loadMesh);
     Assets::registerLoader<Texture>(loadTexture);
     Assets::registerLoader<Material>(loadMaterial);

@@ -56,6 +56,7 @@ void RenderSystem::attach(std::unique_ptr<Window> window, std::unique_ptr<Render
     detach();
     window_ = std::move(window);
     renderer_ = std::move(renderer);
+    lookChanged_ = true;
     if (window_) input::setWindowFeedsEvents(true);
     if (renderer_ && requestedQuality_ >= 0) {
         renderer_->setQualityLevel(requestedQuality_);
@@ -81,6 +82,21 @@ void RenderSystem::detach() {
     state_ = std::make_unique<State>();
     renderer_.reset();
     window_.reset();
+}
+
+void RenderSystem::setSceneLook(const EnvironmentDef& look, std::shared_ptr<eng::Texture> clouds, const void* owner) {
+    look_ = look;
+    lookClouds_ = std::move(clouds);
+    lookOwner_ = owner;
+    lookChanged_ = true;
+}
+
+void RenderSystem::clearSceneLook(const void* owner) {
+    if (owner != lookOwner_) return;
+    look_ = {};
+    lookClouds_.reset();
+    lookOwner_ = nullptr;
+    lookChanged_ = true;
 }
 
 void RenderSystem::recordFrames(std::string path) {
@@ -236,6 +252,11 @@ void RenderSystem::render() {
     long stamp = ++st.stamp;
 
     if (drawScene_) syncScene(st, r, stamp);
+    if (lookChanged_ || lookClouds_) {
+        r.environment() = look_;
+        r.environment().sky.clouds.texture = textureFor(r, lookClouds_.get());
+        lookChanged_ = false;
+    }
     for (eng::ParticleSystem* p : findObjectsOfType<eng::ParticleSystem>()) {
         auto& e = st.particles[p];
         if (e.token != p->lifeToken()) e = {p->lifeToken(), 0, -1};

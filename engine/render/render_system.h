@@ -17,6 +17,7 @@ namespace eng {
 struct AppConfig;
 class Camera;
 class ParticleSystem;
+class Texture;
 }
 
 namespace eng::render {
@@ -43,6 +44,11 @@ public:
     /// renderer, else kept for the next attach(). -1: none asked for since the last attach.
     void requestQualityLevel(int level, bool applyExpensiveChanges);
     int requestedQualityLevel() const { return requestedQuality_; }
+    /// The scene's look (from its Environment component), handed to the renderer every frame
+    /// from now on; `clouds` is the cloud layer's texture (null: none). `owner` names who set
+    /// it: clearSceneLook(owner) goes back to the renderer's defaults only if it still holds.
+    void setSceneLook(const EnvironmentDef& look, std::shared_ptr<eng::Texture> clouds, const void* owner);
+    void clearSceneLook(const void* owner);
     /// Keeps a FrameReport of every frame from now on, written to `path` by detach().
     void recordFrames(std::string path);
 
@@ -59,6 +65,10 @@ private:
     std::string screenshot_;
     long screenshotFrame_ = -1;
     std::unique_ptr<FrameReport> report_;
+    EnvironmentDef look_;
+    std::shared_ptr<eng::Texture> lookClouds_;
+    const void* lookOwner_ = nullptr;
+    bool lookChanged_ = false;
     std::string reportPath_;
     WindowEvents events_;
 };

@@ -10,6 +10,7 @@
 #include "engine/render/gl_backend.h"
 #include "engine/render/handle_pool.h"
 #include "engine/render/headless_backend.h"
+#include "engine/render/horizon_ring.h"
 #include "engine/render/render_backend.h"
 #include "platform/log.h"
 
@@ -100,6 +101,10 @@ struct Renderer::Impl {
     HandlePool<LightDef, LightTag> lights;
     HandlePool<std::unique_ptr<ParticleSystem>, ParticlesTag> particles;
     MaterialRef missingMaterial;
+    MeshId horizon;
+    HorizonDef horizonBuilt;
+    Color horizonHaze, horizonLand;
+    float time = 0;
     MaterialRef particleMaterial;
     TextureId blob;
     std::set<std::pair<const Material*, std::string>> warnedShaders;
@@ -237,8 +242,9 @@ void Renderer::updateTexture(TextureId id, const TextureData& data) {
 
 TextureId Renderer::loadTexture(const std::string& path, const TextureDef& def) {
     TextureData t;
-    if (!loadPng(path, t)) {
-        log::warning("Texture '", path, "': showing the checker texture instead");
+    std::string error;
+    if (!loadPng(path, t, &error)) {
+        log::error("Texture '", path, "': ", error, "; showing the magenta checker in its place");
         return checker_;
     }
     return createTexture(t, def);
@@ -318,6 +324,7 @@ ParticleSystem* Renderer::particles(ParticlesId id) {
 }
 
 void Renderer::simulate(float dt) {
+    if (dt > 0) impl_->time += dt;
     impl_->particles.forEach([&](ParticlesId, std::unique_ptr<ParticleSystem>& p) { p->simulate(dt); });
 }
 
@@ -378,6 +385,23 @@ void Renderer::render() {
     plan.skyDome = quality_.skyDome;
     plan.clouds = quality_.clouds && quality_.skyDome;
     plan.antiAlias = quality_.antiAlias;
+    plan.time = impl_->time;
+    // The horizon ring is made again when its look or the haze at its feet changes.
+    const Color haze = environment_.fog.enabled ? environment_.fog.color : environment_.sky.horizon;
+    if (!impl_->horizon || !(impl_->horizonBuilt == environment_.horizon) ||
+        !(toColor32(impl_->horizonHaze) == toColor32(haze)) ||
+        !(toColor32(impl_->horizonLand) == toColor32(environment_.sky.ground))) {
+        MeshData ring = horizonRing(environment_.horizon, haze, environment_.sky.ground);
+        if (impl_->horizon) updateMesh(impl_->horizon, ring);
+        else impl_->horizon = createMesh(ring);
+        impl_->horizonBuilt = environment_.horizon;
+        impl_->horizonHaze = haze;
+        impl_->horizonLand = environment_.sky.ground;
+    }
+    plan.horizonMeshSlot = impl_->horizon.index;
+    plan.horizonIndexCount = static_cast<uint32_t>(
+        meshSubMeshCount(impl_->horizon) > 0 && environment_.horizon.shape != HorizonShape::None
+            ? impl_->meshes.get(impl_->horizon)->subMeshes[0].indexCount : 0);
     plan.msaaSamples = quality_.msaaSamples;
     plan.blobStrength = environment_.shadows.strength * 0.8f;
     const bool blobs = quality_.shadows == ShadowMode::Blob;
@@ -582,6 +606,7 @@ void Renderer::render() {
         st.blobShadows += static_cast<int>(v.blobVertices.size() / 4);
         if (!v.blobVertices.empty()) ++st.shadowDrawCalls;
         if (v.clear == ClearMode::Sky && quality_.skyDome) ++st.postDrawCalls;
+        if (v.clear == ClearMode::Sky && plan.horizonIndexCount > 0) ++st.postDrawCalls;
         if (v.radialBlur.enabled) ++st.postDrawCalls;
         plan.views.push_back(std::move(v));
     }

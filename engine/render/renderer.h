@@ -105,10 +105,35 @@ struct FogDef {
     float end = 400;
 };
 
+/// A cloud layer painted on the sky dome from a tiling density texture.
+struct CloudsDef {
+    TextureId texture;                  // density in red, 0 clear .. 1 thick; none: no clouds
+    float cover = 0.4f;                 // 0..1, share of the sky the clouds cover
+    float scale = 0.3f;                 // texture repeats per unit of the sky plane (more: smaller clouds)
+    Vec2 wind{0.004f, 0.0015f};         // texture offset per second
+    Color color{1, 1, 1, 1};            // sunlit tops
+    Color shade{0.7f, 0.74f, 0.82f, 1}; // undersides
+};
+
 struct SkyDef {
     Color top{0.25f, 0.45f, 0.8f, 1};
     Color horizon{0.75f, 0.82f, 0.9f, 1};
     Color ground{0.35f, 0.33f, 0.3f, 1};
+    float sunSize = 1;                  // the sun disc and its glow; 0: none
+    CloudsDef clouds;
+};
+
+/// Distant land drawn round the sky's horizon, behind everything: two ridges of hills,
+/// dunes or mountains (with snow on their tops), their feet fading into the fog colour.
+enum class HorizonShape { None, Hills, Dunes, Mountains };
+struct HorizonDef {
+    HorizonShape shape = HorizonShape::None;
+    float height = 4;                        // degrees above the horizon of the highest ridge
+    Color nearColor{0.3f, 0.42f, 0.3f, 1};   // the nearer ridge
+    Color farColor{0.5f, 0.6f, 0.68f, 1};    // the farther, hazier one
+    float snow = 0;                          // share of a ridge's height, from the top, that is snow
+    uint32_t seed = 1;
+    bool operator==(const HorizonDef&) const = default;
 };
 
 struct ShadowDef {
@@ -123,6 +148,7 @@ struct EnvironmentDef {
     Color ambientGround{0.25f, 0.23f, 0.2f, 1};
     FogDef fog;
     SkyDef sky;
+    HorizonDef horizon;
     ShadowDef shadows;
 };
 

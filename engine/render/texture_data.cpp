@@ -84,22 +84,24 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 }  // namespace
 
-bool loadPng(const std::string& path, TextureData& out) {
+bool loadPng(const std::string& path, TextureData& out, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        else log::error("Texture '", path, "': ", why);
+        return false;
+    };
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) {
-        log::error("Texture '", path, "': cannot read PNG (", img.message, ")");
-        return false;
-    }
+    if (!png_image_begin_read_from_file(&img, path.c_str()))
+        return fail(log::concat("cannot read PNG (", img.message, ")"));
     // The header alone decides the allocation: a damaged or hostile file must not ask for
     // gigabytes. Nothing the game draws comes near this; GPUs stop at 16384 a side.
     constexpr png_uint_32 kMaxSide = 16384;
     constexpr uint64_t kMaxPixels = uint64_t{64} << 20;
     if (img.width > kMaxSide || img.height > kMaxSide || uint64_t{img.width} * img.height > kMaxPixels) {
-        log::error("Texture '", path, "': ", img.width, "x", img.height,
-                   " pixels is too large (at most 16384 a side and 64 million pixels)");
         png_image_free(&img);
-        return false;
+        return fail(log::concat(img.width, "x", img.height,
+                                " pixels is too large (at most 16384 a side and 64 million pixels)"));
     }
     img.format = PNG_FORMAT_RGBA;
     TextureData t;
@@ -107,9 +109,9 @@ bool loadPng(const std::string& path, TextureData& out) {
     t.height = static_cast<int>(img.height);
     t.pixels.resize(static_cast<size_t>(t.width) * t.height);
     if (!png_image_finish_read(&img, nullptr, t.pixels.data(), 0, nullptr)) {
-        log::error("Texture '", path, "': bad PNG data (", img.message, ")");
+        std::string why = log::concat("bad PNG data (", img.message, ")");
         png_image_free(&img);
-        return false;
+        return fail(std::move(why));
     }
     out = std::move(t);
     return true;

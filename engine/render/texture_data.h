@@ -32,8 +32,9 @@ struct TextureData {
     static TextureData stripes(int w, int h, int stripe, Color a, Color b);
 };
 
-/// Reads a PNG file into RGBA8. On failure logs the file and reason and returns false.
-bool loadPng(const std::string& path, TextureData& out);
+/// Reads a PNG file into RGBA8. On failure returns false and puts the reason in `error`, or
+/// logs it with the file when `error` is null.
+bool loadPng(const std::string& path, TextureData& out, std::string* error = nullptr);
 /// Writes RGBA8 pixels as a PNG. On failure logs the file and reason and returns false.
 bool savePng(const std::string& path, const TextureData& image);
 

@@ -52,7 +52,7 @@ void TrackBuilder::addSurface(const std::string& objectName, const std::string& 
         eng::GameObject* piece = eng::createObject(objectName + std::to_string(i), g);
         piece->setLayer(g->layer());
         auto* renderer = piece->addComponent<eng::MeshRenderer>();
-        renderer->setMesh(renderMesh(pieces[i], data_->name + "/" + objectName + std::to_string(i)));
+        renderer->setMesh(renderMesh(pieces[i], data_->name + "/" + objectName + std::to_string(i), objectName));
         renderer->setSharedMaterials(materials);
         renderer->castShadows = objectName == "Barriers";
     }

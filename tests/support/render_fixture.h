@@ -12,13 +12,16 @@ namespace eng::render::testing {
 struct OffscreenGl {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
-    /// Opens a hidden `width` x `height` window without vsync; both members are null on failure.
-    static OffscreenGl open(int width, int height, bool gles = false) {
+    /// Opens a hidden `width` x `height` window without vsync, its renderer at quality
+    /// `level` (default "Medium", where the game starts on a software rasteriser); both
+    /// members are null on failure.
+    static OffscreenGl open(int width, int height, bool gles = false, int level = 1) {
         OffscreenGl o;
         o.window = Window::create({.title = "test", .width = width, .height = height,
                                    .resizable = false, .highDpi = false, .vsync = false,
                                    .hidden = true, .gles = gles});
         if (o.window) o.renderer = Renderer::createGl(*o.window);
+        if (o.renderer) o.renderer->setQualityLevel(level);
         return o;
     }
 };

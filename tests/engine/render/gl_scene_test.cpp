@@ -19,7 +19,7 @@ constexpr int kW = 320, kH = 240;
 class GlSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gl = OffscreenGl::open(kW, kH);
+        gl = OffscreenGl::open(kW, kH, false, 2);  // "High": the shadow map
         ASSERT_TRUE(gl.renderer) << "no offscreen GL (SDL_VIDEODRIVER=offscreen with Mesa)";
         Renderer& r = *gl.renderer;
         checker = r.createTexture(TextureData::checker(8, 8, 4, {1, 0.9f, 0, 1}, {0, 0.2f, 1, 1}),

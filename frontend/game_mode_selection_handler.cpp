@@ -95,24 +95,18 @@ void GameModeSelectionHandler::checkGameModeUnlock(const std::string& modeType) 
 
 void GameModeSelectionHandler::LockedModeClick(int Type) {
     const RewardNumber n = Type == 3 ? RewardNumber::EliminationMode : Type == 2 ? RewardNumber::TimeTrialMode : RewardNumber::None;
-    if (n == RewardNumber::None) return;
-    if (MenuManager* m = MenuManager::Instance.get()) m->ButtonSFX();
-    if (AdManager* ads = AdManager::Get()) ads->ShowRewardedVideo(n);
+    if (n != RewardNumber::None) MenuManager::watchVideo(n);
 }
 
-void GameModeSelectionHandler::videomode2reward() {
-    eng::Store::setInt(savekeys::kTimeTrialUnlocked, 1);
-    MenuManager::show(TimeTrialLockObj, false);
-    MenuManager::show(TimeTrialModeUnlockTxt, false);
-    checkAllModeUnlockDelay();
-    if (AdManager* ads = AdManager::Get()) ads->rewardnum = 0;
-}
+void GameModeSelectionHandler::videomode2reward() { openByVideo(RaceType::Checkpoints); }
+void GameModeSelectionHandler::videomode3reward() { openByVideo(RaceType::LapKnockout); }
 
-void GameModeSelectionHandler::videomode3reward() {
-    eng::Store::setInt(savekeys::kEliminationUnlocked, 1);
-    MenuManager::show(EliminationLockObj, false);
-    MenuManager::show(EliminationModeUnlockTxt, false);
-    checkAllModeUnlockDelay();
+void GameModeSelectionHandler::openByVideo(RaceType mode) {
+    const bool timeTrial = mode == RaceType::Checkpoints;
+    eng::Store::setInt(timeTrial ? savekeys::kTimeTrialUnlocked : savekeys::kEliminationUnlocked, 1);
+    MenuManager::show(timeTrial ? TimeTrialLockObj : EliminationLockObj, false);
+    MenuManager::show(timeTrial ? TimeTrialModeUnlockTxt : EliminationModeUnlockTxt, false);
+    checkAllModeUnlockDelay();  // the other mode may be due too
     if (AdManager* ads = AdManager::Get()) ads->rewardnum = 0;
 }
 

@@ -5,6 +5,7 @@
 // locked mode at once. Choosing an open mode calls MenuManager::GameModeClick.
 
 #include "platform/scene.h"
+#include "state/race_types.h"
 
 namespace eng {
 class Text;
@@ -44,4 +45,6 @@ public:
 
 private:
     void showLocks();
+    /// A mode's video has paid: `mode` (Checkpoints or LapKnockout) opens, without a popup.
+    void openByVideo(RaceType mode);
 };

@@ -134,20 +134,15 @@ void LvlSelectionHandler::refresh() {
 }
 
 void LvlSelectionHandler::watchvideocoins() {
-    if (MenuManager* m = MenuManager::Instance.get()) m->ButtonSFX();
-    if (AdManager* ads = AdManager::Get()) ads->ShowRewardedVideo(RewardNumber::LevelPageCoins);
+    MenuManager::watchVideo(RewardNumber::LevelPageCoins);
 }
 
 void LvlSelectionHandler::videocoinreward() {
-    StoreManager::AddCoins(2500);
-    if (coinsTxt) coinsTxt->text = std::to_string(StoreManager::GetCoins());
-    if (MenuManager* m = MenuManager::Instance.get()) m->refreshBalances();
-    if (AdManager* ads = AdManager::Get()) ads->rewardnum = 0;
+    if (MenuManager* m = MenuManager::Instance.get()) m->payVideoCoins(coinsTxt.get());
 }
 
 void LvlSelectionHandler::watchlevelvideo() {
-    if (MenuManager* m = MenuManager::Instance.get()) m->ButtonSFX();
-    if (AdManager* ads = AdManager::Get()) ads->ShowRewardedVideo(RewardNumber::LockedLevel);
+    MenuManager::watchVideo(RewardNumber::LockedLevel);
 }
 
 void LvlSelectionHandler::watchtounlock() {

@@ -48,12 +48,9 @@ std::vector<T> readList(const std::string& file, const char* key, const char* wh
     const eng::Value::Array* list = catalogue::arrayMember(*doc, key, file);
     if (!list) return out;
     for (size_t i = 0; i < list->size(); ++i) {
-        const eng::Value& v = (*list)[i];
-        const eng::Value* n = v.find("name");
-        const std::string where =
-            file + ": " + what + " " + std::to_string(i + 1) + (n && n->isString() ? " \"" + n->asString() + "\"" : std::string());
+        const std::string where = catalogue::recordName(file, what, i + 1, (*list)[i]);
         T rec;
-        catalogue::readRecord(v, rec, where);
+        catalogue::readRecord((*list)[i], rec, where);
         if (rec.name.empty()) {
             eng::log::error(where, ": no \"name\"; left out");
             continue;

@@ -366,6 +366,18 @@ void MenuManager::refreshBalances() {
         if (t) t->text = currency;
 }
 
+void MenuManager::watchVideo(RewardNumber n) {
+    if (MenuManager* m = Instance.get()) m->ButtonSFX();
+    if (AdManager* ads = AdManager::Get()) ads->ShowRewardedVideo(n);
+}
+
+void MenuManager::payVideoCoins(eng::Text* pageCoins) {
+    StoreManager::AddCoins(AdManager::kVideoCoins);
+    if (pageCoins) pageCoins->text = std::to_string(StoreManager::GetCoins());
+    refreshBalances();
+    if (AdManager* ads = AdManager::Get()) ads->rewardnum = 0;
+}
+
 void MenuManager::UpdateUI() {
     // The canvas offsets follow the window (it can be resized or made full screen).
     if (mainCanvas) {

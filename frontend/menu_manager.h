@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "frontend/menu_catalogue.h"
+#include "monetisation/reward_number.h"
 #include "platform/scene.h"
 #include "platform/scene_manager.h"
 #include "vehicles/truck_paint.h"
@@ -217,6 +218,10 @@ public:
     static void show(const eng::Ref<eng::GameObject>& g, bool on);
     /// The coin and currency balances on every label that shows them.
     void refreshBalances();
+    /// A page's video button: the button sound and the rewarded video of reward `n`.
+    static void watchVideo(RewardNumber n);
+    /// A page's coin video has paid: 2500 coins, shown on `pageCoins` and everywhere else.
+    void payVideoCoins(eng::Text* pageCoins);
 
 private:
     void showPanels(State s);
@@ -225,6 +230,9 @@ private:
     /// The prompt's buttons: accept runs AcceptPrompt (`confirm`) or only closes; cancel shows
     /// with a confirmation and closes.
     void preparePrompt(bool confirm);
+    /// Puts item `id` of `items` (the rims, or the body colours) on the shown truck for a look,
+    /// pricing it into the cart.
+    void preview(const std::vector<VisualUpgrade>& items, bool rimsNotBody, int id);
     void readStoredSelection();
     void refreshLevelTiles();
     bool backOverPopup();

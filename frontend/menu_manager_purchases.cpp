@@ -166,42 +166,27 @@ void MenuManager::CheckForUnlockedCustomizations() {
     for (VisualUpgrade& c : rims) c.unlocked = eng::Store::getInt(savekeys::vehicleRim(c.ID, t->name), 0) == 1;
 }
 
-void MenuManager::SelectColor(int c) {
-    ButtonSFX();
-    const MenuVehicle* t = shownVehicle();
-    eng::GameObject* model = t ? modelOf(*t) : nullptr;
-    if (!model) return;
-    if (!lastColTex) lastColTex = truckpaint::look(*model, t->bodyPaint);
-    for (size_t i = 0; i < bodyColors.size(); ++i) {
-        const VisualUpgrade& item = bodyColors[i];
-        if (item.ID != c) continue;
-        std::shared_ptr<eng::Texture> tex = truckpaint::loadTexture(item.textureFor(t->name));
-        if (!tex || !truckpaint::paint(*model, t->bodyPaint, tex)) {
-            misconfigured("color", static_cast<int>(i));
-            continue;
-        }
-        selectedColorID = static_cast<int>(i);
-        bodyColPrice = item.unlocked ? 0 : item.price;
-    }
-    UpdateUI();
-}
+void MenuManager::SelectColor(int c) { preview(bodyColors, false, c); }
+void MenuManager::SelectRim(int r) { preview(rims, true, r); }
 
-void MenuManager::SelectRim(int r) {
+void MenuManager::preview(const std::vector<VisualUpgrade>& items, bool rimsNotBody, int id) {
     ButtonSFX();
     const MenuVehicle* t = shownVehicle();
     eng::GameObject* model = t ? modelOf(*t) : nullptr;
     if (!model) return;
-    if (!lastRimTex) lastRimTex = truckpaint::look(*model, t->rimPaint);
-    for (size_t i = 0; i < rims.size(); ++i) {
-        const VisualUpgrade& item = rims[i];
-        if (item.ID != r) continue;
+    const PaintTarget& target = rimsNotBody ? t->rimPaint : t->bodyPaint;
+    std::optional<PaintLook>& before = rimsNotBody ? lastRimTex : lastColTex;
+    if (!before) before = truckpaint::look(*model, target);  // what a series of previews goes back to
+    for (size_t i = 0; i < items.size(); ++i) {
+        const VisualUpgrade& item = items[i];
+        if (item.ID != id) continue;
         std::shared_ptr<eng::Texture> tex = truckpaint::loadTexture(item.textureFor(t->name));
-        if (!tex || !truckpaint::paint(*model, t->rimPaint, tex)) {
-            misconfigured("rim", static_cast<int>(i));
+        if (!tex || !truckpaint::paint(*model, target, tex)) {
+            misconfigured(rimsNotBody ? "rim" : "color", static_cast<int>(i));
             continue;
         }
-        selectedRimID = static_cast<int>(i);
-        rimPrice = item.unlocked ? 0 : item.price;
+        (rimsNotBody ? selectedRimID : selectedColorID) = static_cast<int>(i);
+        (rimsNotBody ? rimPrice : bodyColPrice) = item.unlocked ? 0 : item.price;
     }
     UpdateUI();
 }

@@ -94,20 +94,15 @@ void UpgradePageHandler::PrevBtnClick() {
 }
 
 void UpgradePageHandler::WatchVideoBtnClick() {
-    if (MenuManager* m = MenuManager::Instance.get()) m->ButtonSFX();
-    if (AdManager* ads = AdManager::Get()) ads->ShowRewardedVideo(RewardNumber::TruckPageCoins);
+    MenuManager::watchVideo(RewardNumber::TruckPageCoins);
 }
 
 void UpgradePageHandler::videocoinreward() {
-    StoreManager::AddCoins(2500);
-    if (coinsTxt) coinsTxt->text = std::to_string(StoreManager::GetCoins());
-    if (MenuManager* m = MenuManager::Instance.get()) m->refreshBalances();
-    if (AdManager* ads = AdManager::Get()) ads->rewardnum = 0;
+    if (MenuManager* m = MenuManager::Instance.get()) m->payVideoCoins(coinsTxt.get());
 }
 
 void UpgradePageHandler::WatchVideotruckClick() {
-    if (MenuManager* m = MenuManager::Instance.get()) m->ButtonSFX();
-    if (AdManager* ads = AdManager::Get()) ads->ShowRewardedVideo(RewardNumber::ShownTruck);
+    MenuManager::watchVideo(RewardNumber::ShownTruck);
 }
 
 bool UpgradePageHandler::IsUnlockedAllCars() const { return progression::allTrucksOwned(static_cast<int>(AllCars.size())); }

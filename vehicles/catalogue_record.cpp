@@ -54,6 +54,11 @@ const eng::Value::Array* arrayMember(const eng::Value& file, const std::string& 
     return &m->asArray();
 }
 
+std::string recordName(const std::string& file, const char* what, size_t index, const eng::Value& record) {
+    const eng::Value* n = record.find("name");
+    return file + ": " + what + " " + std::to_string(index) + (n && n->isString() ? " \"" + n->asString() + "\"" : std::string());
+}
+
 bool nameMatches(const std::string& pattern, const std::string& name) {
     if (!pattern.empty() && pattern.front() == '*') {
         const std::string suffix = pattern.substr(1);

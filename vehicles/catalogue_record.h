@@ -24,6 +24,10 @@ int readRecord(const eng::Value& v, T& out, const std::string& where) {
 /// the file, when it is missing or not an array.
 const eng::Value::Array* arrayMember(const eng::Value& file, const std::string& key, const std::string& fileName);
 
+/// How log lines name record `index` of a list: "<file>: <what> <index> \"<name>\"" (the name
+/// when the record has a string "name").
+std::string recordName(const std::string& file, const char* what, size_t index, const eng::Value& record);
+
 /// `name` matches `pattern`: equal, or for a pattern "*suffix" any name ending in suffix.
 bool nameMatches(const std::string& pattern, const std::string& name);
 

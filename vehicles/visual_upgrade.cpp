@@ -35,11 +35,8 @@ std::vector<VisualUpgrade> readList(const eng::Value& doc, const std::string& ke
     std::set<int> ids;
     for (size_t i = 0; i < list->size(); ++i) {
         VisualUpgrade item;
-        const eng::Value& v = (*list)[i];
-        const eng::Value* n = v.find("name");
-        const std::string where =
-            file + ": " + what + " " + std::to_string(i) + (n && n->isString() ? " \"" + n->asString() + "\"" : std::string());
-        catalogue::readRecord(v, item, where);
+        const std::string where = catalogue::recordName(file, what, i, (*list)[i]);
+        catalogue::readRecord((*list)[i], item, where);
         if (item.ID < 0) {
             eng::log::error(where, ": no \"ID\" of 0 or more; left out (its saved keys need one)");
             continue;

@@ -24,43 +24,7 @@ protected:
 
 TEST_P(CarMenuAudit, EveryPageAndPopupIsLegibleAndInOnePiece) {
     useScreen(GetParam());
-    eng::Store::setInt("LevelsUnlcoked_Circuit", 3);  // Time Trial opens with its popup
-    ASSERT_TRUE(openMenu());
-    expectClean("mode unlock popup");
-    tap("UnlockPopup/PopUp/CloseBtn");
-    expectClean("game mode page");
-
-    tap("ModeCircuit");
-    expectClean("truck page, owned truck");
-    tap("VehicleSelectPanel/NextBtn");
-    expectClean("truck page, truck for sale");
-    tap("VehicleSelectPanel/BuyBtn");
-    expectClean("truck page, too few coins");
-    tap("VehicleSelectPanel/PrevBtn");
-    tap("VehicleSelectPanel/CustomizeBtn");
-    expectClean("customisation");
-    tap("Colour1");
-    tap("CustomizePanel/BuyBtn");
-    expectClean("purchase prompt");
-    tap("PromptPanel/Card/Cancel");
-    key("back");
-
-    tap("VehicleSelectPanel/SelectBtn");
-    expectClean("level page, open level");
-    tap("TrackSelectPanel/NextBtn");
-    expectClean("level page, locked level");
-
-    tap("TrackSelectPanel/SettingsBtn");
-    expectClean("settings");
-    key("back");
-    expectClean("menu panel");
-    tap("MainPanel/Card/Play");
-    tap("ModeCircuit");
-    settle();
-    tap("VehicleSelectPanel/SelectBtn");
-    settle();
-    tap("Level03/RaceBtn");
-    expectClean("loading");
+    visitEveryPage([&](const std::string& page) { expectClean(page); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CarMenuAudit,

@@ -2,6 +2,7 @@
 // The menu scene "CarMenu" as a player meets it: the shipped scene and catalogues, an empty
 // store, and clicks, taps and keys at the widgets' places on a screen of a chosen size.
 
+#include <functional>
 #include <string>
 
 #include "engine/ads/house_advert.h"
@@ -99,6 +100,47 @@ protected:
             eng::ads::HouseAdvert::current->Close();  // once the advert lets it
             run(0.5f);
         }
+    }
+    /// Walks to every page and popup of the menu by clicks and keys, calling `at` with a name
+    /// for each once it shows (the caller lets it settle). Starts with Time Trial opening.
+    void visitEveryPage(const std::function<void(const std::string&)>& at) {
+        eng::Store::setInt("LevelsUnlcoked_Circuit", 3);
+        ASSERT_TRUE(openMenu());
+        at("mode_unlocked_popup");
+        tap("UnlockPopup/PopUp/CloseBtn");
+        at("game_modes");
+        tap("ModeCircuit");
+        at("truck_page");
+        tap("VehicleSelectPanel/NextBtn");
+        tap("VehicleSelectPanel/NextBtn");
+        at("truck_for_sale");
+        tap("VehicleSelectPanel/BuyBtn");
+        at("too_few_coins");
+        for (int i = 0; i < 2; ++i) tap("VehicleSelectPanel/PrevBtn");
+        tap("VehicleSelectPanel/CustomizeBtn");
+        tap("Colour3");
+        tap("Rim2");
+        at("customise_preview");
+        tap("CustomizePanel/BuyBtn");
+        at("purchase_prompt");
+        tap("PromptPanel/Card/Accept");
+        at("truck_painted");
+        tap("VehicleSelectPanel/SelectBtn");
+        at("level_page");
+        tap("TrackSelectPanel/NextBtn");
+        at("level_locked");
+        tap("TrackSelectPanel/SettingsBtn");
+        at("settings");
+        key("back");
+        at("menu_panel");
+        tap("MainPanel/Card/Play");
+        tap("ModeCircuit");
+        settle();
+        tap("VehicleSelectPanel/SelectBtn");
+        settle();
+        tap("Level03/RaceBtn");
+        settle(0.5f);
+        at("loading");
     }
     /// Lets page entrances and slides settle.
     static void settle(float seconds = 1.2f) { run(seconds); }

@@ -53,44 +53,12 @@ protected:
 
 TEST_P(CarMenuScreenshots, EveryPageAndPopup) {
     eng::Quality::set(eng::Quality::levelCount() - 1, true);
-    eng::Store::setInt("LevelsUnlcoked_Circuit", 3);
     StoreManager::AddCoins(3000);
-    ASSERT_TRUE(openMenu());
-    shoot("01_mode_unlocked_popup.png");
-    tap("UnlockPopup/PopUp/CloseBtn");
-    shoot("02_game_modes.png");
-    tap("ModeCircuit");
-    shoot("03_truck_page.png");
-    tap("VehicleSelectPanel/NextBtn");
-    tap("VehicleSelectPanel/NextBtn");
-    shoot("04_truck_for_sale.png");
-    tap("VehicleSelectPanel/BuyBtn");
-    shoot("05_too_few_coins.png");
-    for (int i = 0; i < 2; ++i) tap("VehicleSelectPanel/PrevBtn");
-    tap("VehicleSelectPanel/CustomizeBtn");
-    tap("Colour3");
-    tap("Rim2");
-    shoot("06_customise_preview.png");
-    tap("CustomizePanel/BuyBtn");
-    shoot("07_purchase_prompt.png");
-    tap("PromptPanel/Card/Accept");
-    shoot("08_truck_painted.png");
-    tap("VehicleSelectPanel/SelectBtn");
-    shoot("09_level_page.png");
-    tap("TrackSelectPanel/NextBtn");
-    shoot("10_level_locked.png");
-    tap("TrackSelectPanel/SettingsBtn");
-    shoot("11_settings.png");
-    key("back");
-    shoot("12_menu_panel.png");
-    tap("MainPanel/Card/Play");
-    tap("ModeCircuit");
-    settle();
-    tap("VehicleSelectPanel/SelectBtn");
-    settle();
-    tap("Level03/RaceBtn");
-    settle(0.5f);
-    shoot("13_loading.png");
+    int n = 0;
+    visitEveryPage([&](const std::string& page) {
+        ++n;
+        shoot((n < 10 ? "0" : "") + std::to_string(n) + "_" + page + ".png");
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CarMenuScreenshots, ::testing::Values(eng::Vec2{1280, 720}, eng::Vec2{2400, 1080}),

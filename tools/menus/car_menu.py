@@ -14,10 +14,11 @@ expands (never shrinks) to the screen's shape, so nothing leaves the screen at 1
 With --check nothing is written; the exit status says whether the scene file is up to date.
 """
 
-import argparse
 import json
 import os
 import sys
+
+import generated_file
 
 # ---------------------------------------------------------------- look (the race HUD's)
 
@@ -644,29 +645,18 @@ def scene(content):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--content", default=os.path.join(here, "..", "..", "content"))
-    ap.add_argument("--check", action="store_true", help="write nothing; fail when the scene is out of date")
-    args = ap.parse_args()
+    args = generated_file.parse_args(__doc__, "the scene")
     doc = scene(args.content)
-    out = json.dumps(doc, indent=1) + "\n"
     path = os.path.join(args.content, "scenes", "CarMenu.scene.json")
-    try:
-        with open(path, encoding="utf-8") as f:
-            current = f.read()
-    except OSError:
-        current = None
-    if current == out:
-        return 0
-    if args.check:
+    result = generated_file.update(path, (json.dumps(doc, indent=1) + "\n").encode("utf-8"), args.check)
+    if result == "stale":
         print("car_menu: %s is out of date (run tools/menus/car_menu.py)" % path, file=sys.stderr)
         return 1
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(out)
-    print("car_menu: wrote %s (%d trucks, %d levels, %d colours, %d rims)" % (
-        path, len(load_list(args.content, "trucks.json", "trucks")), len(load_list(args.content, "levels.json", "levels")),
-        len(load_list(args.content, "customisation.json", "bodyColors")), len(load_list(args.content, "customisation.json", "rims"))))
+    if result == "written":
+        print("car_menu: wrote %s (%d trucks, %d levels, %d colours, %d rims)" % (
+            path, len(load_list(args.content, "trucks.json", "trucks")), len(load_list(args.content, "levels.json", "levels")),
+            len(load_list(args.content, "customisation.json", "bodyColors")),
+            len(load_list(args.content, "customisation.json", "rims"))))
     return 0
 
 

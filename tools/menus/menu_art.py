@@ -16,7 +16,6 @@ input. With --check nothing is written and the exit status says whether every fi
 date.
 """
 
-import argparse
 import json
 import math
 import os
@@ -24,6 +23,8 @@ import random
 import struct
 import sys
 import zlib
+
+import generated_file
 
 PAINT_DIR = "textures/paint/"
 MENU_DIR = "textures/menu/"
@@ -224,30 +225,16 @@ def wanted_files(content):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--content", default=os.path.join(here, "..", "..", "content"))
-    ap.add_argument("--check", action="store_true", help="write nothing; fail when a file is out of date")
-    args = ap.parse_args()
+    args = generated_file.parse_args(__doc__, "a picture")
     stale = []
     files = wanted_files(args.content)
     for i, (rel, (w, h, rows)) in enumerate(sorted(files.items())):
-        data = png_bytes(w, h, rows)
-        path = os.path.join(args.content, rel)
-        try:
-            with open(path, "rb") as f:
-                same = f.read() == data
-        except OSError:
-            same = False
-        if same:
-            continue
-        stale.append(rel)
-        if not args.check:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
+        result = generated_file.update(os.path.join(args.content, rel), png_bytes(w, h, rows), args.check)
+        if result == "stale":
+            stale.append(rel)
+        elif result == "written":
             print("menu_art: [%d/%d] wrote %s" % (i + 1, len(files), rel))
-    if args.check and stale:
+    if stale:
         print("menu_art: out of date: %s (run tools/menus/menu_art.py)" % ", ".join(stale), file=sys.stderr)
         return 1
     return 0

@@ -48,6 +48,7 @@ class Canvas;
 class Selectable;
 class Animator;
 struct SyncContext;
+struct SyncCache;
 }  // namespace eng::ui
 
 namespace eng {
@@ -121,6 +122,7 @@ public:
 private:
     void applyScreen(Vec2 pixels);
     std::unique_ptr<ui::Canvas> canvas_;
+    std::unique_ptr<ui::SyncCache> cache_;
 };
 
 /// How a canvas on the same object scales with the screen. Without one a canvas is 1 unit per
@@ -196,6 +198,7 @@ public:
     /// local position; then syncs the other UI components of the object.
     void sync(const ui::SyncContext& ctx);
     bool created() const { return created_; }
+    ui::SyncCache& syncCache() { return *cache_; }
 
 private:
     void applyPreset();
@@ -203,6 +206,9 @@ private:
     void syncRect();
     void wirePointerEvents();
     std::unique_ptr<ui::Node> node_;
+    std::unique_ptr<ui::SyncCache> cache_;
+    Quat rotation_{};            // the Transform's rotation last copied, and its angle about z
+    float rotationZ_ = 0;
     Vec3 mirrored_{};           // the local position last written to the Transform
     bool mirroredValid_ = false;
     std::string appliedPreset_;  // the preset last applied

@@ -1,16 +1,15 @@
 // Canvas, CanvasScaler and EventSystem of platform/ui.h.
 #include "engine/ui/canvas.h"
+#include "engine/ui/sync_cache.h"
 #include "engine/ui/ui_system.h"
 #include "platform/input.h"
 #include "platform/ui.h"
 
 namespace eng {
 
-namespace ui {
-void syncChildren(GameObject& g, Node& parent, const SyncContext& ctx);  // rect_transform_component.cpp
+Canvas::Canvas() : canvas_(std::make_unique<ui::Canvas>("Canvas")), cache_(std::make_unique<ui::SyncCache>()) {
+    canvas_->enabled = false;
 }
-
-Canvas::Canvas() : canvas_(std::make_unique<ui::Canvas>("Canvas")) { canvas_->enabled = false; }
 
 Canvas::~Canvas() { ui::UiSystem::get().removeCanvas(*this); }
 
@@ -55,7 +54,7 @@ void Canvas::onDisable() {
 
 void Canvas::sync(Vec2 px, const ui::SyncContext& ctx) {
     applyScreen(px);
-    ui::syncChildren(gameObject(), canvas_->root(), ctx);
+    ui::syncChildren(gameObject(), canvas_->root(), *cache_, ctx);
 }
 
 // ---------------------------------------------------------------- event system

@@ -48,7 +48,6 @@ std::shared_ptr<Font> Font::load(const std::string& path) {
         return nullptr;
     }
     FT_Stroker_New(lib, &f->impl_->stroker);
-    f->atlas_ = render::TextureData::solid(kAtlasSize, kAtlasSize, {1, 1, 1, 0});
     return f;
 }
 
@@ -69,8 +68,13 @@ bool Font::setSize(int px) {
     return true;
 }
 
+void Font::ensureAtlas() {
+    if (atlas_.empty()) atlas_ = render::TextureData::solid(kAtlasSize, kAtlasSize, {1, 1, 1, 0});
+}
+
 bool Font::place(int w, int h, int& x, int& y) {
     if (w + 2 > kAtlasSize || h + 2 > kAtlasSize) return false;
+    ensureAtlas();
     if (shelfX_ + w + 1 > kAtlasSize) {
         shelfX_ = 1;
         shelfY_ += shelfH_ + 1;
@@ -80,6 +84,8 @@ bool Font::place(int w, int h, int& x, int& y) {
         // Full: start again. Glyphs already laid out this frame keep stale uvs for one frame.
         log::warning("Font: glyph atlas of ", path_, " is full; cleared");
         glyphs_.clear();
+        ++epoch_;
+        ++overflows_;
         std::fill(atlas_.pixels.begin(), atlas_.pixels.end(), render::Color32{255, 255, 255, 0});
         shelfX_ = shelfY_ = 1;
         shelfH_ = 0;
@@ -146,6 +152,7 @@ float Font::lineHeight(int px) {
 }
 
 render::TextureId Font::texture(render::Renderer& r) {
+    ensureAtlas();
     if (owner_ != &r || !r.textureExists(texture_)) {
         owner_ = &r;
         texture_ = r.createTexture(atlas_, {.mipmaps = false, .repeat = false, .linear = true});

@@ -1,6 +1,8 @@
 #pragma once
 // A font face rasterised on demand into one glyph atlas (FreeType). Glyphs are kept per pixel
-// size and outline width; the atlas is white with the coverage in alpha.
+// size and outline width; the atlas is white with the coverage in alpha, and takes memory only
+// once a glyph is drawn. A full atlas starts again empty (epoch() changes): laid-out text that
+// holds atlas places must be laid out again then.
 
 #include <cstdint>
 #include <map>
@@ -40,7 +42,12 @@ public:
     float ascender(int pixelSize);
     float lineHeight(int pixelSize);
 
+    /// The atlas pixels; empty until the first glyph with a bitmap.
     const render::TextureData& atlas() const { return atlas_; }
+    /// Changes each time the atlas starts again (every glyph place is forgotten).
+    uint64_t epoch() const { return epoch_; }
+    /// Times the atlas was full and started again.
+    int overflows() const { return overflows_; }
     /// Bumped whenever the atlas pixels change.
     uint64_t version() const { return version_; }
     /// The atlas as a texture of `renderer`, uploaded again when it changed.
@@ -52,6 +59,7 @@ private:
     Font() = default;
     bool setSize(int pixelSize);
     bool place(int w, int h, int& x, int& y);
+    void ensureAtlas();
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -60,6 +68,8 @@ private:
     render::TextureData atlas_;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     uint64_t version_ = 1;
+    uint64_t epoch_ = 1;
+    int overflows_ = 0;
     uint64_t uploaded_ = 0;
     render::Renderer* owner_ = nullptr;
     render::TextureId texture_;

@@ -3,7 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "engine/core/world.h"
 #include "engine/ui/scene_path.h"
+#include "engine/ui/sync_cache.h"
 #include "engine/ui/ui_node.h"
 #include "engine/ui/ui_system.h"
 #include "platform/log.h"
@@ -13,23 +15,24 @@ namespace eng {
 
 namespace ui {
 
-// Links the elements of `g`'s UI children under `parent` in child order and lays them out,
-// top-down so that every parent is laid out before its children. Hidden subtrees and objects
-// that are canvases of their own are left alone.
-void syncChildren(GameObject& g, Node& parent, const SyncContext& ctx) {
-    std::vector<Node*> linked;
-    std::vector<eng::RectTransform*> rects;
-    for (const auto& ch : g.children()) {
-        if (ch->getComponent<eng::Canvas>()) continue;
-        eng::RectTransform* rt = ch->getComponent<eng::RectTransform>();
-        if (!rt) continue;
-        linked.push_back(&rt->node());
-        rects.push_back(rt);
+void syncChildren(GameObject& g, Node& parent, SyncCache& cache, const SyncContext& ctx) {
+    if (cache.childrenEpoch != World::structureEpoch()) {
+        cache.childrenEpoch = World::structureEpoch();
+        cache.children.clear();
+        std::vector<Node*> linked;
+        for (const auto& ch : g.children()) {
+            if (ch->getComponent<eng::Canvas>()) continue;
+            eng::RectTransform* rt = ch->getComponent<eng::RectTransform>();
+            if (!rt) continue;
+            linked.push_back(&rt->node());
+            cache.children.push_back(rt);
+        }
+        parent.setLinkedChildren(linked);
     }
-    parent.setLinkedChildren(linked);
-    for (eng::RectTransform* rt : rects) {
+    for (eng::RectTransform* rt : cache.children) {
         rt->sync(ctx);
-        if (rt->created() && rt->gameObject().activeSelf()) syncChildren(rt->gameObject(), rt->node(), ctx);
+        if (rt->created() && rt->gameObject().activeSelf())
+            syncChildren(rt->gameObject(), rt->node(), rt->syncCache(), ctx);
     }
 }
 
@@ -62,7 +65,8 @@ constexpr std::array<Preset, 16> kPresets{{
 
 }  // namespace
 
-RectTransform::RectTransform() : node_(std::make_unique<ui::Node>("Node")) {}
+RectTransform::RectTransform()
+    : node_(std::make_unique<ui::Node>("Node")), cache_(std::make_unique<ui::SyncCache>()) {}
 
 RectTransform::~RectTransform() = default;
 
@@ -131,7 +135,11 @@ void RectTransform::syncRect() {
     node_->clipChildren = clipChildren;
     Transform& t = transform();
     r.localScale = t.localScale();
-    r.rotationZ = t.localEulerAngles().z;
+    if (Quat q = t.localRotation(); !(q == rotation_)) {  // euler angles cost trigonometry
+        rotation_ = q;
+        rotationZ_ = t.localEulerAngles().z;
+    }
+    r.rotationZ = rotationZ_;
     Vec3 lp = t.localPosition();
     r.localZ = lp.z;
     if (!node_->parent()) {  // not under a canvas (yet)
@@ -184,12 +192,17 @@ void RectTransform::sync(const ui::SyncContext& ctx) {
     if (!created_) return;
     if (node_->name != name()) node_->name = name();
     syncRect();
-    wirePointerEvents();
-    std::vector<UiBehaviour*> parts;
-    for (const auto& c : gameObject().components())
-        if (auto* b = dynamic_cast<UiBehaviour*>(c.get()); b && !c->destroying() && b->rectTransform() == this)
-            parts.push_back(b);
-    for (UiBehaviour* b : parts) b->syncTo(*node_, ctx);
+    ui::SyncCache& cache = *cache_;
+    if (cache.partsEpoch != World::structureEpoch()) {
+        cache.partsEpoch = World::structureEpoch();
+        wirePointerEvents();
+        cache.parts.clear();
+        for (const auto& c : gameObject().components())
+            if (auto* b = dynamic_cast<UiBehaviour*>(c.get()); b && !c->destroying() && b->rectTransform() == this)
+                cache.parts.push_back(b);
+    }
+    // Only the block above changes the list; destroying a component waits for the frame's end.
+    for (size_t i = 0; i < cache.parts.size(); ++i) cache.parts[i]->syncTo(*node_, ctx);
 }
 
 // ---------------------------------------------------------------- UiBehaviour

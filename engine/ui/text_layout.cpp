@@ -83,3 +83,40 @@ std::vector<GlyphQuad> layoutText(Font& font, const Text& text, Box rect, float 
 }
 
 }  // namespace eng::ui
+
+namespace eng::ui {
+
+bool TextLayoutCache::Key::matches(const Font& f, const Text& t, Box r, float p, bool outline) const {
+    return valid && font == &f && epoch == f.epoch() && fontSize == t.fontSize && ppu == p &&
+           alignment == static_cast<int>(t.alignment) && wrap == t.wrap && lineSpacing == t.lineSpacing &&
+           (!outline || outlineWidth == t.outlineWidth) && rect.min == r.min && rect.max == r.max && text == t.text;
+}
+
+void TextLayoutCache::Key::set(const Font& f, uint64_t fontEpoch, const Text& t, Box r, float p) {
+    text = t.text;
+    font = &f;
+    epoch = fontEpoch;
+    fontSize = t.fontSize;
+    rect = r;
+    ppu = p;
+    alignment = static_cast<int>(t.alignment);
+    wrap = t.wrap;
+    lineSpacing = t.lineSpacing;
+    outlineWidth = t.outlineWidth;
+    valid = true;
+}
+
+const std::vector<GlyphQuad>& TextLayoutCache::get(Font& font, const Text& text, Box rect, float ppu, bool outline) {
+    int i = outline ? 1 : 0;
+    if (!key_[i].matches(font, text, rect, ppu, outline)) {
+        // Keyed on the epoch before: should the atlas fill and start again while this text is
+        // laid out, the next look lays it out again.
+        uint64_t epoch = font.epoch();
+        quads_[i] = layoutText(font, text, rect, ppu, outline);
+        key_[i].set(font, epoch, text, rect, ppu);
+        ++layouts_;
+    }
+    return quads_[i];
+}
+
+}  // namespace eng::ui

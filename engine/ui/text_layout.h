@@ -20,4 +20,34 @@ struct GlyphQuad {
 std::vector<GlyphQuad> layoutText(Font& font, const Text& text, Box rect, float pixelsPerUnit,
                                   bool outlinePass);
 
+/// The glyph quads of one label, laid out again only when what they depend on changed: the
+/// string, font (and its atlas epoch), size, rectangle, scale, alignment, wrap, spacing or
+/// outline. A label whose text is set to the same string every frame costs a compare.
+class TextLayoutCache {
+public:
+    const std::vector<GlyphQuad>& get(Font& font, const Text& text, Box rect, float pixelsPerUnit, bool outlinePass);
+    /// Layouts made since creation (tests).
+    int layouts() const { return layouts_; }
+
+private:
+    struct Key {
+        std::string text;
+        const Font* font = nullptr;
+        uint64_t epoch = 0;
+        int fontSize = 0;
+        Box rect{};
+        float ppu = 0;
+        int alignment = 0;
+        bool wrap = false;
+        float lineSpacing = 0;
+        float outlineWidth = 0;
+        bool valid = false;
+        bool matches(const Font& f, const Text& t, Box r, float p, bool outline) const;
+        void set(const Font& f, uint64_t fontEpoch, const Text& t, Box r, float p);
+    };
+    Key key_[2];  // plain glyphs, outline glyphs
+    std::vector<GlyphQuad> quads_[2];
+    int layouts_ = 0;
+};
+
 }  // namespace eng::ui

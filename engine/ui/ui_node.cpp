@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_layout.h"
 
 namespace eng::ui {
 
@@ -127,8 +128,7 @@ Affine2 Node::toScreen() const {
         Vec3 c = localPosition();
         return Affine2::trs({c.x, c.y}, 0, {s, s});
     }
-    Vec3 lp = localPosition();
-    return parent_->toScreen() * Affine2::trs({lp.x, lp.y}, rect.rotationZ, {rect.localScale.x, rect.localScale.y});
+    return parent_->toScreen() * toParent(parent_->size(), parent_->rect.pivot);
 }
 
 Vec3 Node::worldPosition() const {

@@ -25,6 +25,7 @@ class Text;
 class Selectable;
 class Animator;
 class Node;
+class TextLayoutCache;
 
 struct PointerEvent {
     int pointerId = -1;  // -1 mouse, else the touch's finger id
@@ -55,6 +56,8 @@ public:
     std::unique_ptr<Text> text;
     std::unique_ptr<Selectable> widget;
     std::unique_ptr<Animator> animator;
+    /// The text's glyphs as last laid out for drawing (text_layout.h).
+    mutable std::unique_ptr<TextLayoutCache> textLayout;
     /// Raw pointer events (on-screen pedals use down and up).
     UiEvent<const PointerEvent&> onPointerDown, onPointerUp, onDrag;
 
@@ -96,6 +99,12 @@ public:
     void setWorldPosition(Vec3 p);
     /// Local space (around the pivot) to screen pixels.
     Affine2 toScreen() const;
+    /// Local space to the parent's local space, for a parent of that size and pivot (what
+    /// toScreen multiplies up the tree; drawing walks down with it instead).
+    Affine2 toParent(Vec2 parentSize, Vec2 parentPivot) const {
+        Vec2 p = rect.anchorPoint(parentSize, parentPivot) + rect.anchoredPosition;
+        return Affine2::trs(p, rect.rotationZ, {rect.localScale.x, rect.localScale.y});
+    }
     /// The element's rectangle in its local space.
     Box localBox() const;
     /// True when the screen point lies inside the (possibly rotated) rectangle.

@@ -13,12 +13,12 @@
 #include "engine/ui/text_layout.h"
 
 namespace eng::ui {
-namespace {
 
 using render::CanvasVertex;
 
-// Collects one element's triangles in local space and sends them as one batch.
-struct Mesh {
+// Collects one element's triangles in local space and sends them as one batch; kept by the
+// renderer so its buffers are reused from element to element and frame to frame.
+struct UiRenderer::Mesh {
     std::vector<CanvasVertex> v;
     std::vector<uint16_t> idx;
     Affine2 toScreen;
@@ -44,6 +44,10 @@ struct Mesh {
         idx.clear();
     }
 };
+
+namespace {
+
+using Mesh = UiRenderer::Mesh;
 
 // The uv of a local point for an image filling `b` with `uv`.
 Vec2 uvAt(Vec2 p, const Box& b, const render::Rect& uv) {
@@ -156,7 +160,9 @@ Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b
 
 }  // namespace
 
-UiRenderer::UiRenderer(render::Renderer& renderer) : renderer_(renderer) {}
+UiRenderer::UiRenderer(render::Renderer& renderer) : renderer_(renderer), mesh_(std::make_unique<Mesh>()) {}
+
+UiRenderer::~UiRenderer() = default;
 
 void UiRenderer::draw(const std::vector<Canvas*>& canvases, const Node* focus) {
     std::vector<Canvas*> order = canvases;
@@ -166,7 +172,8 @@ void UiRenderer::draw(const std::vector<Canvas*>& canvases, const Node* focus) {
     for (Canvas* c : order) {
         if (!c->enabled) continue;
         c->setScreenSize(screen);
-        drawNode(c->root(), 1.0f, out, c->scaleFactor(), screen.y);
+        const Node& root = c->root();
+        if (root.active()) drawNode(root, root.toScreen(), root.size(), 1.0f, out, c->scaleFactor(), screen.y);
     }
     if (focus && focus->activeInHierarchy() && focus->canvas() && focus->canvas()->enabled) drawFocusRing(*focus, out);
 }
@@ -195,19 +202,35 @@ void UiRenderer::drawFocusRing(const Node& n, render::CanvasRenderer& out) {
     frame(grown(gap + 2 * line + band), line, dark);
 }
 
-void UiRenderer::drawNode(const Node& n, float alpha, render::CanvasRenderer& out, float ppu, float screenH) {
-    if (!n.active()) return;
+namespace {
+
+// The scale glyphs are rasterised at: the canvas's pixels per unit times the element's own
+// scale, the latter in steps of an eighth of an octave (9 %). A label growing or shrinking
+// in an animation then needs a few sizes of its glyphs, not one for every frame (each new
+// size is new glyphs in the atlas); the quads still come out at the exact size.
+float rasterScale(float scale, float ppu) {
+    if (!(scale > 0) || !(ppu > 0)) return ppu > 0 ? ppu : 1.0f;
+    float own = scale / ppu;
+    if (std::fabs(own - 1) < 1e-3f) return ppu;
+    return ppu * std::exp2(std::round(std::log2(own) * 8) / 8);
+}
+
+}  // namespace
+
+void UiRenderer::drawNode(const Node& n, const Affine2& xf, Vec2 size, float alpha, render::CanvasRenderer& out,
+                          float ppu, float screenH) {
     alpha *= n.alpha;
-    Affine2 xf = n.toScreen();
-    Box box = n.localBox();
-    Mesh m{.toScreen = xf, .screenH = screenH};
+    Box box{{-n.rect.pivot.x * size.x, -n.rect.pivot.y * size.y},
+            {(1 - n.rect.pivot.x) * size.x, (1 - n.rect.pivot.y) * size.y}};
+    mesh_->toScreen = xf;
+    mesh_->screenH = screenH;
 
     if (n.image && n.image->enabled && alpha > 0) {
         const Image& img = *n.image;
         Color c = img.color;
         if (n.widget && !n.widget->targetGraphic) c = times(c, n.widget->tint());
         c.a *= alpha;
-        m.color = render::toColor32(c);
+        mesh_->color = render::toColor32(c);
         const Sprite* sp = img.sprite.get();
         render::Rect uv = sp ? sp->uv : render::Rect{0, 0, 1, 1};
         render::TextureId tex = sp ? sp->texture : render::TextureId{};
@@ -218,10 +241,10 @@ void UiRenderer::drawNode(const Node& n, float alpha, render::CanvasRenderer& ou
             Vec2 half = sp->size * (k * 0.5f);
             b = {mid - half, mid + half};
         }
-        if (img.type == Image::Type::Filled) filled(m, img, b, uv);
-        else if (img.type == Image::Type::Sliced && sp) sliced(m, *sp, b, uv);
-        else m.quad(b, uv);
-        m.flush(out, tex);
+        if (img.type == Image::Type::Filled) filled(*mesh_, img, b, uv);
+        else if (img.type == Image::Type::Sliced && sp) sliced(*mesh_, *sp, b, uv);
+        else mesh_->quad(b, uv);
+        mesh_->flush(out, tex);
     }
 
     if (n.text && n.text->enabled && !n.text->text.empty() && alpha > 0) {
@@ -229,17 +252,17 @@ void UiRenderer::drawNode(const Node& n, float alpha, render::CanvasRenderer& ou
         std::shared_ptr<Font> font = t.font ? t.font : (defaultFont ? defaultFont : Font::defaultFont());
         if (font) {
             // Glyphs are rasterised at screen size: the element's own scale counts too.
-            float scale = std::sqrt(std::fabs(xf.a * xf.d - xf.b * xf.c));
-            float px = scale > 0 ? scale : ppu;
+            float px = rasterScale(std::sqrt(std::fabs(xf.a * xf.d - xf.b * xf.c)), ppu);
+            if (!n.textLayout) n.textLayout = std::make_unique<TextLayoutCache>();
             auto emit = [&](bool outlinePass, Color c) {
-                auto quads = layoutText(*font, t, box, px, outlinePass);
+                const auto& quads = n.textLayout->get(*font, t, box, px, outlinePass);
                 c.a *= alpha;
-                m.color = render::toColor32(c);
-                for (const auto& q : quads) m.quad(q.box, q.uv);
+                mesh_->color = render::toColor32(c);
+                for (const auto& q : quads) mesh_->quad(q.box, q.uv);
             };
             if (t.outline && t.outlineColor.a > 0) emit(true, t.outlineColor);
             emit(false, t.color);
-            m.flush(out, font->texture(renderer_));
+            if (!mesh_->idx.empty()) mesh_->flush(out, font->texture(renderer_));
         }
     }
 
@@ -254,7 +277,10 @@ void UiRenderer::drawNode(const Node& n, float alpha, render::CanvasRenderer& ou
         }
         out.pushClip({x0, screenH - y1, x1 - x0, y1 - y0});
     }
-    for (const auto& c : n.children()) drawNode(*c, alpha, out, ppu, screenH);
+    for (const Node* c : n.children()) {
+        if (!c->active()) continue;
+        drawNode(*c, xf * c->toParent(size, n.rect.pivot), c->rect.size(size), alpha, out, ppu, screenH);
+    }
     if (n.clipChildren) out.popClip();
 }
 

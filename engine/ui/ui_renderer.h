@@ -19,6 +19,8 @@ class Font;
 class UiRenderer {
 public:
     explicit UiRenderer(render::Renderer& renderer);
+    ~UiRenderer();
+    struct Mesh;
     /// Font for labels that name none (DejaVu Sans when null).
     std::shared_ptr<Font> defaultFont;
 
@@ -28,9 +30,13 @@ public:
     void draw(Canvas& canvas) { draw(std::vector<Canvas*>{&canvas}); }
 
 private:
+    /// Draws an active element whose local space maps to the screen by `xf` and whose size
+    /// is `size` (canvas units), then its active children.
+    void drawNode(const Node& n, const Affine2& xf, Vec2 size, float alpha, render::CanvasRenderer& out, float ppu,
+                  float screenH);
     void drawFocusRing(const Node& n, render::CanvasRenderer& out);
-    void drawNode(const Node& n, float alpha, render::CanvasRenderer& out, float ppu, float screenH);
     render::Renderer& renderer_;
+    std::unique_ptr<Mesh> mesh_;
 };
 
 }  // namespace eng::ui

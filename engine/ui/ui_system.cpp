@@ -50,7 +50,9 @@ void UiSystem::removeCanvas(eng::Canvas& c) {
 
 void UiSystem::update(bool draw) {
     if (!explicitRenderer_) use(render::RenderSystem::get().renderer());
-    bool drawing = draw && renderer_;
+    // With no display (the headless renderer) nothing is drawn unless a test or benchmark set
+    // the renderer itself; layout still runs, for input and for code that reads positions.
+    bool drawing = draw && renderer_ && (explicitRenderer_ || !renderer_->headless());
     Vec2 screen = drawing ? Vec2{static_cast<float>(renderer_->width()), static_cast<float>(renderer_->height())}
                           : screenSize();
     layoutSize_ = screen;

@@ -44,8 +44,8 @@ public:
 
     /// The renderer the UI draws into. By default the render system's (engine/render), looked
     /// up every frame; a renderer set here (tests, benchmarks) is used instead until
-    /// setRenderer(nullptr). Without one nothing is drawn; the UI still lays out and takes
-    /// input (headless).
+    /// setRenderer(nullptr). Without one, or with the render system's headless renderer (no
+    /// display), nothing is drawn; the UI still lays out and takes input.
     void setRenderer(render::Renderer* renderer);
     render::Renderer* renderer() const { return renderer_; }
 

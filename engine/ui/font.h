@@ -48,6 +48,8 @@ public:
     uint64_t epoch() const { return epoch_; }
     /// Times the atlas was full and started again.
     int overflows() const { return overflows_; }
+    /// Glyphs kept (each character at each size and outline).
+    size_t glyphCount() const { return glyphs_.size(); }
     /// Bumped whenever the atlas pixels change.
     uint64_t version() const { return version_; }
     /// The atlas as a texture of `renderer`, uploaded again when it changed.

@@ -140,6 +140,44 @@ TEST(UiDraw, TheFocusRingSurroundsTheWidgetOutsideItAndGrowsWithTheCanvas) {
     }
 }
 
+TEST(UiDraw, ALabelIsLaidOutAgainOnlyWhenItsTextChangesAndAScalingLabelNeedsFewGlyphSizes) {
+    auto r = render::Renderer::createHeadless(1280, 720);
+    UiRenderer ui(*r);
+    Canvas canvas;
+    Node& n = canvas.root().addChild("Timer");
+    n.rect.sizeDelta = {400, 80};
+    n.text = std::make_unique<Text>();
+    n.text->fontSize = 40;
+    n.text->outline = true;
+    auto drawWith = [&](const std::string& s) {
+        n.text->text = s;  // as the HUD does: set every frame, mostly to the same string
+        r->canvas().begin(1280, 720);
+        ui.draw(canvas);
+    };
+    for (int i = 0; i < 50; ++i) drawWith("00:12:34");
+    ASSERT_TRUE(n.textLayout);
+    EXPECT_EQ(n.textLayout->layouts(), 2);  // the glyphs and their outline, once
+    size_t vertices = r->canvas().vertices().size();
+    drawWith("00:12:35");
+    EXPECT_EQ(n.textLayout->layouts(), 4);
+    EXPECT_EQ(r->canvas().vertices().size(), vertices);
+    n.rect.sizeDelta = {300, 80};
+    drawWith("00:12:35");
+    EXPECT_EQ(n.textLayout->layouts(), 6);  // a new rectangle
+
+    // A countdown digit growing to twice its size over 60 frames.
+    n.text->outline = false;
+    drawWith("3");
+    size_t before = Font::defaultFont()->glyphCount();
+    for (int i = 0; i <= 60; ++i) {
+        float s = 1 + static_cast<float>(i) / 60;
+        n.rect.localScale = {s, s, 1};
+        drawWith("3");
+    }
+    EXPECT_LE(Font::defaultFont()->glyphCount() - before, 9u);  // eight steps to an octave
+    EXPECT_EQ(Font::defaultFont()->overflows(), 0);
+}
+
 TEST(TextLayout, AlignsWrapsAndScalesWithTheCanvas) {
     auto font = Font::defaultFont();
     ASSERT_TRUE(font);

@@ -84,5 +84,19 @@ TEST_F(UiWindowTest, AResizeLaysThePageOutForTheNewSizeInTheNextFrame) {
     EXPECT_EQ(CallLog::calls, std::vector<std::string>{"Pause"});
 }
 
+TEST_F(UiSceneTest, WithoutADisplayNothingIsDrawnButThePageIsLaidOutAndTakesClicks) {
+    play({1280, 720}, "t=0.1 click 1200 640\n");
+    // The headless renderer of a run without a display; left out of the frame, so that what
+    // the UI records stays to be seen.
+    render::RenderSystem::get().attach(nullptr, render::Renderer::createHeadless(1280, 720));
+    ASSERT_TRUE(loadScene(kCorner));
+    find<RectTransform>("Settings")->anchoredPosition = {-40, -20};  // moved by code: laid out again
+    frames(12);
+    EXPECT_TRUE(render::RenderSystem::get().renderer()->canvas().empty());
+    EXPECT_EQ(find<RectTransform>("Settings")->screenPosition(), (Vec2{1240, 700}));
+    EXPECT_EQ(CallLog::calls, std::vector<std::string>{"Pause"});
+    render::RenderSystem::get().detach();
+}
+
 }  // namespace
 }  // namespace eng::uitest

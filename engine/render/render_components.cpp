@@ -124,8 +124,8 @@ void RadialBlur::reflect(FieldList<RadialBlur>& r) {
 
 namespace {
 
-// "kind:name?a=1&b=2" -> name and numeric options.
-struct Spec {
+// The parameters of a generated mesh or material: "kind:name?a=1&b=2" -> name and options.
+struct AssetParams {
     std::string name;
     std::map<std::string, std::string> options;
     float num(const std::string& k, float fallback) const {
@@ -134,8 +134,8 @@ struct Spec {
     }
 };
 
-Spec parseSpec(const std::string& path, size_t prefix) {
-    Spec s;
+AssetParams parseAssetParams(const std::string& path, size_t prefix) {
+    AssetParams s;
     std::string rest = path.substr(prefix);
     size_t q = rest.find('?');
     s.name = rest.substr(0, q);
@@ -177,7 +177,7 @@ std::shared_ptr<Mesh> loadMesh(const std::string& path) {
         log::error("Mesh '", path, "': expected a generated mesh (\"mesh:box\", ...) or a content file \"<path>.mesh\"");
         return nullptr;
     }
-    Spec s = parseSpec(path, 5);
+    AssetParams s = parseAssetParams(path, 5);
     using namespace render::mesh;
     if (s.name == "box") return toMesh(box({s.num("x", 1), s.num("y", 1), s.num("z", 1)}), path);
     if (s.name == "plane") return toMesh(plane(s.num("x", 10), s.num("z", 10), static_cast<int>(s.num("cells", 1)), s.num("uv", 1)), path);
@@ -227,7 +227,7 @@ std::shared_ptr<Material> loadMaterial(const std::string& path) {
         log::error("Material '", path, "': expected \"material:<Shader>?r=..&texture=..\"");
         return nullptr;
     }
-    Spec s = parseSpec(path, 9);
+    AssetParams s = parseAssetParams(path, 9);
     auto m = std::make_shared<Material>();
     m->name = path;
     m->shader = s.name.empty() ? "Standard" : s.name;

@@ -22,7 +22,7 @@
 
 namespace {
 
-using test::RaceTrackSpec;
+using test::RaceTrackDef;
 
 class RaceManagerTest : public test::RaceTest {
 protected:
@@ -106,10 +106,10 @@ TEST_F(RaceManagerTest, CountdownRunsWithoutHudSoundOrCameras) {
 }
 
 TEST_F(RaceManagerTest, SpawnsThePlayerOnItsSlotAndNamesTheRacers) {
-    RaceTrackSpec spec;
-    spec.totalRacers = 4;
-    spec.playerStartRank = 2;
-    ASSERT_TRUE(loadTrack(spec));
+    RaceTrackDef track;
+    track.totalRacers = 4;
+    track.playerStartRank = 2;
+    ASSERT_TRUE(loadTrack(track));
     auto all = racers();
     ASSERT_EQ(all.size(), 4u);
     ASSERT_TRUE(player());
@@ -131,12 +131,12 @@ TEST_F(RaceManagerTest, SpawnsThePlayerOnItsSlotAndNamesTheRacers) {
 
 TEST_F(RaceManagerTest, RunningOutOfNamesKeepsTheTemplateName) {
     // 9 AI racers, 7 names: the last two keep their own names instead of reading past the pool.
-    RaceTrackSpec spec;
-    spec.gridSlots = 10;
-    spec.totalRacers = 10;
-    spec.opponentTemplates = 2;  // fewer templates than racers: random picks with duplicates
+    RaceTrackDef track;
+    track.gridSlots = 10;
+    track.totalRacers = 10;
+    track.opponentTemplates = 2;  // fewer templates than racers: random picks with duplicates
     eng::log::Capture log;
-    ASSERT_TRUE(loadTrack(spec));
+    ASSERT_TRUE(loadTrack(track));
     auto all = racers();
     ASSERT_EQ(all.size(), 10u);
     EXPECT_TRUE(rm()->allowDuplicateRacers);
@@ -152,10 +152,10 @@ TEST_F(RaceManagerTest, RandomizedGridNeverPutsThePlayerLast) {
     for (uint64_t seed = 1; seed <= 40; ++seed) {
         eng::World::get().clearAll();
         eng::Random::seed(seed);
-        RaceTrackSpec spec;
-        spec.playerSpawn = "Randomized";
-        spec.totalRacers = 4;
-        ASSERT_TRUE(loadTrack(spec));
+        RaceTrackDef track;
+        track.playerSpawn = "Randomized";
+        track.totalRacers = 4;
+        ASSERT_TRUE(loadTrack(track));
         slots.insert(rm()->playerStartRank);
     }
     EXPECT_EQ(slots, (std::set<int>{1, 2, 3}));
@@ -174,11 +174,11 @@ TEST_F(RaceManagerTest, RaceTypeAdjustsTheSettings) {
                  {"Circuit", 3, 2, 3, 2, TimerType::CountUp},         {"TimeTrial", 4, 2, 1, 2, TimerType::CountUp}};
     for (const Case& c : cases) {
         eng::World::get().clearAll();
-        RaceTrackSpec spec;
-        spec.raceType = c.type;
-        spec.totalRacers = c.racers;
-        spec.totalLaps = c.laps;
-        ASSERT_TRUE(loadTrack(spec));
+        RaceTrackDef track;
+        track.raceType = c.type;
+        track.totalRacers = c.racers;
+        track.totalLaps = c.laps;
+        ASSERT_TRUE(loadTrack(track));
         EXPECT_EQ(rm()->totalRacers, c.wantRacers) << c.type;
         EXPECT_EQ(rm()->totalLaps, c.wantLaps) << c.type;
         EXPECT_EQ(rm()->timerType, c.timer) << c.type;
@@ -187,10 +187,10 @@ TEST_F(RaceManagerTest, RaceTypeAdjustsTheSettings) {
 }
 
 TEST_F(RaceManagerTest, MainMenuRunsTwoAiRacersFor500LapsWithoutRecording) {
-    RaceTrackSpec spec;
-    spec.totalRacers = 5;
-    spec.totalLaps = 3;
-    ASSERT_TRUE(loadScene(test::raceSceneJson(spec), "MainMenu"));
+    RaceTrackDef track;
+    track.totalRacers = 5;
+    track.totalLaps = 3;
+    ASSERT_TRUE(loadScene(test::raceSceneJson(track), "MainMenu"));
     eng::findObject("RaceManager")->addComponent<ReplayManager>();
     frames(1);
     EXPECT_EQ(rm()->totalLaps, 500);
@@ -227,9 +227,9 @@ TEST_F(RaceManagerTest, SavedPreferencesConfigureTheRace) {
     eng::Store::setInt("Laps", 7);
     eng::Store::setString("AiDifficulty", "Meduim");
     eng::Store::setString("PlayerName", "Kim");
-    RaceTrackSpec spec;
-    spec.extraRaceManager = R"(, "loadRacePreferences": true)";
-    ASSERT_TRUE(loadTrack(spec));
+    RaceTrackDef track;
+    track.extraRaceManager = R"(, "loadRacePreferences": true)";
+    ASSERT_TRUE(loadTrack(track));
     EXPECT_EQ(rm()->_raceType, RaceType::LapKnockout);
     EXPECT_EQ(rm()->totalRacers, 3);
     EXPECT_EQ(rm()->totalLaps, 2) << "a lap knock-out race runs racers - 1 laps";
@@ -241,11 +241,11 @@ TEST_F(RaceManagerTest, UnknownPreferencesChangeNothing) {
     eng::Store::setString("RaceType", "Derby");
     eng::Store::setString("AiDifficulty", "Insane");
     eng::Store::setString("PlayerVehicle", "../../etc/passwd");
-    RaceTrackSpec spec;
-    spec.raceType = "Checkpoints";
-    spec.extraRaceManager = R"(, "loadRacePreferences": true, "aiDifficulty": "Hard")";
+    RaceTrackDef track;
+    track.raceType = "Checkpoints";
+    track.extraRaceManager = R"(, "loadRacePreferences": true, "aiDifficulty": "Hard")";
     eng::log::Capture log;
-    ASSERT_TRUE(loadTrack(spec));
+    ASSERT_TRUE(loadTrack(track));
     EXPECT_EQ(rm()->_raceType, RaceType::Checkpoints);
     EXPECT_EQ(rm()->aiDifficulty, AiDifficulty::Hard);
     // The unsafe truck name stopped the loading at that step; the scene's truck stays.
@@ -255,10 +255,10 @@ TEST_F(RaceManagerTest, UnknownPreferencesChangeNothing) {
 
 TEST_F(RaceManagerTest, MissingTruckResourceSpawnsNobody) {
     eng::Store::setString("PlayerVehicle", "NoSuchTruck");
-    RaceTrackSpec spec;
-    spec.extraRaceManager = R"(, "loadRacePreferences": true)";
+    RaceTrackDef track;
+    track.extraRaceManager = R"(, "loadRacePreferences": true)";
     eng::log::Capture log;
-    ASSERT_TRUE(loadTrack(spec));
+    ASSERT_TRUE(loadTrack(track));
     EXPECT_FALSE(rm()->playerCar);
     EXPECT_TRUE(log.contains("Please add a player vehicle!"));
     EXPECT_TRUE(racers().empty());
@@ -287,9 +287,9 @@ TEST_F(RaceManagerTest, KnockOutTextsFollowTheRaceType) {
     };
     for (const Case& c : cases) {
         eng::World::get().clearAll();
-        RaceTrackSpec spec;
-        spec.raceType = c.type;
-        ASSERT_TRUE(loadTrack(spec));
+        RaceTrackDef track;
+        track.raceType = c.type;
+        ASSERT_TRUE(loadTrack(track));
         Statistics* p = player();
         ASSERT_TRUE(p);
         rm()->KnockoutRacer(p, c.fromPause);
@@ -307,11 +307,11 @@ TEST_F(RaceManagerTest, KnockOutTextsFollowTheRaceType) {
 }
 
 TEST_F(RaceManagerTest, EliminationEveryThirtySecondsUntilThePlayerIsAlone) {
-    RaceTrackSpec spec;
-    spec.raceType = "Elimination";
-    spec.totalRacers = 4;
-    spec.totalLaps = 50;
-    ASSERT_TRUE(loadTrack(spec));
+    RaceTrackDef track;
+    track.raceType = "Elimination";
+    track.totalRacers = 4;
+    track.totalLaps = 50;
+    ASSERT_TRUE(loadTrack(track));
     // The player drives fastest, so the AI racers go first.
     player()->getComponent<RaceTestDriver>()->speed = 30;
     startRace();
@@ -336,10 +336,10 @@ TEST_F(RaceManagerTest, EliminationEveryThirtySecondsUntilThePlayerIsAlone) {
 }
 
 TEST_F(RaceManagerTest, RewardTable) {
-    RaceTrackSpec spec;
-    spec.extraRaceManager = R"(, "raceRewards": [{"currency": 1000, "vehicleUnlock": "Truck7"}, {"currency": 500},
+    RaceTrackDef track;
+    track.extraRaceManager = R"(, "raceRewards": [{"currency": 1000, "vehicleUnlock": "Truck7"}, {"currency": 500},
                                {"currency": 0, "trackUnlock": "Desert"}])";
-    ASSERT_TRUE(loadTrack(spec));
+    ASSERT_TRUE(loadTrack(track));
     PlayerData::resetCache();
     PlayerData::LoadCurrency();
     const int start = PlayerData::currency;

@@ -34,14 +34,14 @@ class RaceMatrixTest : public test::RaceTest, public ::testing::WithParamInterfa
 
 TEST_P(RaceMatrixTest, RunsToItsEnd) {
     const MatrixCase c = GetParam();
-    test::RaceTrackSpec spec;
-    spec.size = 60;  // short laps: 240 m
-    spec.pointsPerSide = 2;
-    spec.gridSlots = 8;
-    spec.opponentTemplates = 6;
-    spec.checkpoints = {{60, true, 10}, {120, false, 10}, {180, true, 10}};
-    spec.player = false;
-    ASSERT_TRUE(loadScene(test::raceSceneJson(spec), "Track"));
+    test::RaceTrackDef track;
+    track.size = 60;  // short laps: 240 m
+    track.pointsPerSide = 2;
+    track.gridSlots = 8;
+    track.opponentTemplates = 6;
+    track.checkpoints = {{60, true, 10}, {120, false, 10}, {180, true, 10}};
+    track.player = false;
+    ASSERT_TRUE(loadScene(test::raceSceneJson(track), "Track"));
     RaceReport report;
     RaceReportOptions o;
     o.raceType = c.type;
@@ -81,10 +81,10 @@ INSTANTIATE_TEST_SUITE_P(AllEndingRaceTypes, RaceMatrixTest, ::testing::ValuesIn
 class RaceReportTest : public test::RaceTest {};
 
 TEST_F(RaceReportTest, ReportJsonNamesEveryRacer) {
-    test::RaceTrackSpec spec;
-    spec.player = false;
-    spec.size = 50;
-    ASSERT_TRUE(loadScene(test::raceSceneJson(spec), "Track"));
+    test::RaceTrackDef track;
+    track.player = false;
+    track.size = 50;
+    ASSERT_TRUE(loadScene(test::raceSceneJson(track), "Track"));
     RaceReport report;
     RaceReportOptions o;
     o.opponents = 3;

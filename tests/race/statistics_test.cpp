@@ -13,7 +13,7 @@
 
 namespace {
 
-using test::RaceTrackSpec;
+using test::RaceTrackDef;
 
 class StatisticsTest : public test::RaceTest {
 protected:
@@ -42,9 +42,9 @@ protected:
 };
 
 TEST_F(StatisticsTest, ThreeLapCircuitFinishesOnTheThirdCrossing) {
-    RaceTrackSpec spec;
-    spec.totalRacers = 2;
-    ASSERT_TRUE(loadTrack(spec));
+    RaceTrackDef track;
+    track.totalRacers = 2;
+    ASSERT_TRUE(loadTrack(track));
     Statistics* p = player();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->lap, 1);
@@ -81,11 +81,11 @@ TEST_F(StatisticsTest, ThreeLapCircuitFinishesOnTheThirdCrossing) {
 }
 
 TEST_F(StatisticsTest, CheckpointTimeBonus) {
-    RaceTrackSpec spec;
-    spec.raceType = "Checkpoints";
-    spec.totalRacers = 2;
-    spec.checkpoints = {{160, true, 10}, {300, true, 10}};  // reached after 8 s at 20 m/s
-    ASSERT_TRUE(loadTrack(spec));
+    RaceTrackDef track;
+    track.raceType = "Checkpoints";
+    track.totalRacers = 2;
+    track.checkpoints = {{160, true, 10}, {300, true, 10}};  // reached after 8 s at 20 m/s
+    ASSERT_TRUE(loadTrack(track));
     Statistics* p = player();
     Statistics* ai = anAi();
     EXPECT_FLOAT_EQ(p->lapTimeCounter, 10);
@@ -114,10 +114,10 @@ TEST_F(StatisticsTest, CheckpointTimeBonus) {
 }
 
 TEST_F(StatisticsTest, CheckpointTimerRunningOutKnocksOut) {
-    RaceTrackSpec spec;
-    spec.raceType = "Checkpoints";
-    spec.totalRacers = 2;
-    ASSERT_TRUE(loadTrack(spec));
+    RaceTrackDef track;
+    track.raceType = "Checkpoints";
+    track.totalRacers = 2;
+    ASSERT_TRUE(loadTrack(track));
     startRace();
     Statistics* p = player();
     ASSERT_TRUE(runUntil([&] { return p->knockedOut; }, 11));
@@ -130,9 +130,9 @@ TEST_F(StatisticsTest, CheckpointTimerRunningOutKnocksOut) {
 
 TEST_F(StatisticsTest, BestTimeIsSavedOnlyWhenStrictlyLower) {
     MenuManager::LvlNo = 3;  // the level chosen in the menu
-    RaceTrackSpec spec;
-    spec.totalRacers = 1;
-    ASSERT_TRUE(loadTrack(spec));
+    RaceTrackDef track;
+    track.totalRacers = 1;
+    ASSERT_TRUE(loadTrack(track));
     Statistics* p = player();
     startRace();
     driver(p)->drive = false;
@@ -158,12 +158,12 @@ TEST_F(StatisticsTest, BestTimeIsSavedOnlyWhenStrictlyLower) {
 TEST_F(StatisticsTest, CountDownRacesKeepLapDurationsAsBestTimes) {
     // The lap timer of a count-down race holds the time left (and keeps running down in an
     // Elimination race); best laps are what the laps took.
-    RaceTrackSpec spec;
-    spec.raceType = "Elimination";
-    spec.totalRacers = 2;
-    spec.totalLaps = 5;
-    spec.extraRaceManager = R"(, "eliminationTime": 1000)";
-    ASSERT_TRUE(loadTrack(spec));
+    RaceTrackDef track;
+    track.raceType = "Elimination";
+    track.totalRacers = 2;
+    track.totalLaps = 5;
+    track.extraRaceManager = R"(, "eliminationTime": 1000)";
+    ASSERT_TRUE(loadTrack(track));
     startRace();
     Statistics* p = player();
     driver(p)->drive = false;
@@ -182,9 +182,9 @@ TEST_F(StatisticsTest, CountDownRacesKeepLapDurationsAsBestTimes) {
 }
 
 TEST_F(StatisticsTest, WrongWayNeedsSpeedAndOneSecond) {
-    RaceTrackSpec spec;
-    spec.totalRacers = 1;
-    ASSERT_TRUE(loadTrack(spec));
+    RaceTrackDef track;
+    track.totalRacers = 1;
+    ASSERT_TRUE(loadTrack(track));
     startRace();
     Statistics* p = player();
     driver(p)->speed = -20;
@@ -205,9 +205,9 @@ TEST_F(StatisticsTest, OnItsSideOrRoofForFiveSecondsIsPutBackOnTheLastNode) {
     } cases[] = {{90, true}, {180, true}, {270, true}, {60, false}, {300, false}};
     for (const Case& c : cases) {
         eng::World::get().clearAll();
-        RaceTrackSpec spec;
-        spec.totalRacers = 1;
-        ASSERT_TRUE(loadTrack(spec));
+        RaceTrackDef track;
+        track.totalRacers = 1;
+        ASSERT_TRUE(loadTrack(track));
         startRace();
         Statistics* p = player();
         frames(400);  // past the first corner
@@ -229,9 +229,9 @@ TEST_F(StatisticsTest, OnItsSideOrRoofForFiveSecondsIsPutBackOnTheLastNode) {
 }
 
 TEST_F(StatisticsTest, ARacerFallingOutOfTheWorldIsPutBackOnTheLastNodeAtOnce) {
-    RaceTrackSpec spec;
-    spec.totalRacers = 1;
-    ASSERT_TRUE(loadTrack(spec));
+    RaceTrackDef track;
+    track.totalRacers = 1;
+    ASSERT_TRUE(loadTrack(track));
     startRace();
     Statistics* p = player();
     frames(400);
@@ -250,10 +250,10 @@ TEST_F(StatisticsTest, ARacerFallingOutOfTheWorldIsPutBackOnTheLastNodeAtOnce) {
 }
 
 TEST_F(StatisticsTest, LapKnockOutTakesTheLastPlaceEachTimeTheSecondToLastCompletesALap) {
-    RaceTrackSpec spec;
-    spec.raceType = "LapKnockout";
-    spec.totalRacers = 4;
-    ASSERT_TRUE(loadTrack(spec));
+    RaceTrackDef track;
+    track.raceType = "LapKnockout";
+    track.totalRacers = 4;
+    ASSERT_TRUE(loadTrack(track));
     ASSERT_EQ(rm()->totalLaps, 3);
     // The player is fastest; the AI racers are 24, 22 and 20 m/s.
     driver(player())->speed = 30;
@@ -313,9 +313,9 @@ TEST_F(StatisticsTest, TheGhostCopyIsFadedOrGivenTheGhostMaterial) {
 }
 
 TEST_F(StatisticsTest, TimeTrialStartsAtTheLineAndTheFirstLapMakesAGhost) {
-    RaceTrackSpec spec;
-    spec.raceType = "TimeTrial";
-    ASSERT_TRUE(loadTrack(spec));
+    RaceTrackDef track;
+    track.raceType = "TimeTrial";
+    ASSERT_TRUE(loadTrack(track));
     Statistics* p = player();
     ASSERT_TRUE(p);
     EXPECT_TRUE(p->infiniteLaps);

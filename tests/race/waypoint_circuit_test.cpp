@@ -13,11 +13,11 @@ namespace {
 class WaypointCircuitTest : public test::RaceTest {
 protected:
     WaypointCircuit* square() {
-        test::RaceTrackSpec spec;
-        spec.player = false;
-        spec.opponentTemplates = 0;
-        spec.extraRaceManager = R"(, "aiOnly": true)";
-        EXPECT_TRUE(loadTrack(spec));
+        test::RaceTrackDef track;
+        track.player = false;
+        track.opponentTemplates = 0;
+        track.extraRaceManager = R"(, "aiOnly": true)";
+        EXPECT_TRUE(loadTrack(track));
         return eng::findObjectOfType<WaypointCircuit>();
     }
 };
@@ -67,10 +67,10 @@ TEST_F(WaypointCircuitTest, RouteWithOneWaypointIsNotCached) {
 }
 
 TEST_F(WaypointCircuitTest, TrackerFollowsTheRacerAndFreezesWhenOut) {
-    test::RaceTrackSpec spec;
-    spec.totalRacers = 2;
-    spec.totalLaps = 2;
-    ASSERT_TRUE(loadTrack(spec));
+    test::RaceTrackDef track;
+    track.totalRacers = 2;
+    track.totalLaps = 2;
+    ASSERT_TRUE(loadTrack(track));
     RaceManager* rm = RaceManager::instance.get();
     rm->startSequence(rm->Countdown(0));
     ASSERT_TRUE(runUntil([&] { return rm->raceStarted; }, 10));

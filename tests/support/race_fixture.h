@@ -17,7 +17,7 @@
 
 namespace test {
 
-struct RaceTrackSpec {
+struct RaceTrackDef {
     float size = 100;          // m per side
     int pointsPerSide = 1;     // waypoints per side (1: the four corners)
     int gridSlots = 6;
@@ -52,7 +52,7 @@ inline std::string vec(eng::Vec3 v) {
     return s.str();
 }
 
-inline std::string raceSceneJson(const RaceTrackSpec& t) {
+inline std::string raceSceneJson(const RaceTrackDef& t) {
     std::ostringstream s;
     const int n = 4 * t.pointsPerSide;
     s << R"({"objects": [)";
@@ -106,8 +106,8 @@ protected:
         eng::Time::setScale(1);
     }
     /// Loads the track (scene name "Track" unless given) and runs its first frame.
-    bool loadTrack(const RaceTrackSpec& spec, const std::string& sceneName = "Track") {
-        if (!loadScene(raceSceneJson(spec), sceneName)) return false;
+    bool loadTrack(const RaceTrackDef& track, const std::string& sceneName = "Track") {
+        if (!loadScene(raceSceneJson(track), sceneName)) return false;
         frames(1);
         return true;
     }

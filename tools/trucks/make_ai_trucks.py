@@ -59,15 +59,15 @@ def renderer(mesh, rgb, shader="Standard"):
     return {"type": "MeshRenderer", "mesh": mesh, "materials": [material(rgb, shader)]}
 
 
-def truck(spec):
-    c = spec
-    name = spec["name"]
+def truck(design):
+    c = design
+    name = design["name"]
     half_len = c["length"] / 2
-    _, box_centre, box_size, top = geometry(spec)
+    _, box_centre, box_size, top = geometry(design)
     children = [
         {"name": "Body", "components": [{"type": "MeshRenderer", "mesh": "meshes/trucks/%s.mesh" % name,
-                                         "materials": colour_materials(spec)}]},
-        {"id": "brakelights", "name": "BrakeLights", "active": True, "position": [0, 1.0 + spec.get("ride", 0), -half_len - 0.03],
+                                         "materials": colour_materials(design)}]},
+        {"id": "brakelights", "name": "BrakeLights", "active": True, "position": [0, 1.0 + design.get("ride", 0), -half_len - 0.03],
          "children": [
              {"name": "BrakeLightL", "position": [-c["width"] * 0.38, 0, 0],
               "components": [renderer("mesh:box?x=0.3&y=0.14&z=0.04", [1, 0.05, 0.05], "Unlit")]},
@@ -147,10 +147,10 @@ def main():
     for old in os.listdir(OUT):
         if old.endswith(".template.json") and old[:-len(".template.json")] not in AI:
             os.remove(os.path.join(OUT, old))
-    for spec in DESIGNS:
-        path = os.path.join(OUT, spec["name"] + ".template.json")
+    for design in DESIGNS:
+        path = os.path.join(OUT, design["name"] + ".template.json")
         with open(path, "w") as f:
-            json.dump(truck(spec), f, indent=1)
+            json.dump(truck(design), f, indent=1)
             f.write("\n")
         print("wrote", os.path.normpath(path))
 

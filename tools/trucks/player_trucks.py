@@ -41,27 +41,27 @@ def surfaces():
     return [(tag, s["dust"], s["skidSound"], s["rollSound"], s["colour"]) for tag, s in table.items()]
 
 
-def colour_materials(spec):
+def colour_materials(design):
     glass, head, rear, chrome = [0.10, 0.14, 0.20], [1.0, 0.97, 0.85], [0.9, 0.08, 0.05], [0.75, 0.76, 0.78]
-    return [material(spec["paint"]), material(spec["trim"]), material(glass), material(head, "Unlit"),
-            material(rear, "Unlit"), material(chrome), material(spec["accent"])]
+    return [material(design["paint"]), material(design["trim"]), material(glass), material(head, "Unlit"),
+            material(rear, "Unlit"), material(chrome), material(design["accent"])]
 
 
-def geometry(spec):
+def geometry(design):
     """Mesh paths and the body's box (centre, size) round the modelled body above the frame."""
-    body = body_model(spec)
+    body = body_model(design)
     lo, hi = body.bounds()
-    bottom = 0.25 + spec.get("ride", 0.0) * 0.5
+    bottom = 0.25 + design.get("ride", 0.0) * 0.5
     centre = [0, round((bottom + hi[1]) / 2, 3), round((lo[2] + hi[2]) / 2, 3)]
     size = [round(hi[0] - lo[0], 3), round(hi[1] - bottom, 3), round(hi[2] - lo[2], 3)]
     return body, centre, size, hi[1]
 
 
-def write_meshes(spec):
+def write_meshes(design):
     os.makedirs(MESHES, exist_ok=True)
-    body_model(spec).write(os.path.join(MESHES, spec["name"] + ".mesh"))
-    wheel_model(spec["wheelRadius"], spec["wheelWidth"], lugs=spec.get("lugs", False)).write(
-        os.path.join(MESHES, spec["name"] + "_wheel.mesh"))
+    body_model(design).write(os.path.join(MESHES, design["name"] + ".mesh"))
+    wheel_model(design["wheelRadius"], design["wheelWidth"], lugs=design.get("lugs", False)).write(
+        os.path.join(MESHES, design["name"] + "_wheel.mesh"))
 
 
 def material(rgb, shader="Standard"):
@@ -89,18 +89,18 @@ def light(oid, name, pos, rgb):
         {"type": "Light", "kind": "Point", "color": rgb + [1], "intensity": 0, "range": 2.2}]}
 
 
-def truck(spec):
-    c = spec
-    name = spec["name"]
+def truck(design):
+    c = design
+    name = design["name"]
     hub, half_len, half_w = 0.0, c["length"] / 2, c["width"] / 2
     r = c["wheelRadius"]
-    _, box_centre, box_size, top = geometry(spec)
+    _, box_centre, box_size, top = geometry(design)
     cab_top = top - 0.3
     children = [
         {"name": "Body", "position": [0, hub, 0],
          "components": [{"type": "MeshRenderer", "mesh": "meshes/trucks/%s.mesh" % name,
-                         "materials": colour_materials(spec)}]},
-        {"id": "steer", "name": "SteeringWheel", "position": [-0.5, hub + 1.2 + spec.get("ride", 0), half_len - 1.9],
+                         "materials": colour_materials(design)}]},
+        {"id": "steer", "name": "SteeringWheel", "position": [-0.5, hub + 1.2 + design.get("ride", 0), half_len - 1.9],
          "rotation": [-30, 0, 0],
          "children": [{"name": "Rim", "rotation": [0, 90, 0],
                        "components": [renderer("mesh:cylinder?radius=0.2&length=0.04", [0.1, 0.1, 0.1])]}]},
@@ -161,7 +161,7 @@ def truck(spec):
         "shiftCentre": [0, round(-0.8 * r, 3), round((axles[0] + axles[2]) / 2 - 0.1, 3)],
     }
     setting.update(BASE_SETTING)
-    setting.update(spec["setting"])
+    setting.update(design["setting"])
     control = {
         "type": "VehicleControl", "activeControl": True,
         "carWheels": {"wheels": wheels, "setting": {"Radius": r, "Weight": 1000, "Distance": 0.2}},
@@ -202,10 +202,10 @@ def wheel_particle():
 
 def main():
     os.makedirs(os.path.join(OUT, "Effects"), exist_ok=True)
-    for spec in DESIGNS:
-        write_meshes(spec)
-        with open(os.path.join(OUT, spec["name"] + ".template.json"), "w") as f:
-            json.dump(truck(spec), f, indent=1)
+    for design in DESIGNS:
+        write_meshes(design)
+        with open(os.path.join(OUT, design["name"] + ".template.json"), "w") as f:
+            json.dump(truck(design), f, indent=1)
             f.write("\n")
     with open(os.path.join(OUT, "Effects", "WheelParticle.template.json"), "w") as f:
         json.dump(wheel_particle(), f, indent=1)

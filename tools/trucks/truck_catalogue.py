@@ -89,7 +89,7 @@ def livery(design, colour, finish, seed):
     base = tuple(colour[:3]) + (1.0,)
     roles = {"light": shade(base, 1.35) if sum(base[:3]) < 2.4 else shade(base, 0.8), "dark": shade(base, 0.55),
              "trim": tuple(design["trim"]) + (1.0,), "white": (0.95, 0.95, 0.95, 1.0), "black": (0.06, 0.06, 0.07, 1.0)}
-    spec = LIVERIES.get(design["name"], {})
+    look = LIVERIES.get(design["name"], {})
     rows = []
     for y in range(SIZE):
         v = (y + 0.5) / SIZE
@@ -99,7 +99,7 @@ def livery(design, colour, finish, seed):
             c = shade(base, 1.12 - 0.24 * v)
             if finish in ("metallic", "pearl") and rnd.random() > 0.93:
                 c = mix(c, (1, 1, 1, 1), 0.2)
-            p = spec.get("pattern")
+            p = look.get("pattern")
             if p == "camo":
                 n = math.sin(u * 19 + math.sin(v * 7) * 2) + math.sin(v * 23 + math.sin(u * 11) * 2)
                 if n > 0.8:
@@ -119,7 +119,7 @@ def livery(design, colour, finish, seed):
             elif p == "number" and 0.35 <= v <= 0.55 and abs(u - 0.5) < 0.09:
                 ring = abs(u - 0.5) < 0.075 and 0.37 <= v <= 0.53
                 c = (0.95, 0.95, 0.95, 1) if ring else (0.06, 0.06, 0.07, 1)
-            for v0, v1, role in spec.get("stripes", []):
+            for v0, v1, role in look.get("stripes", []):
                 if v0 <= v < v1 and not (p == "hazard" and 0.86 <= v <= 0.92):
                     c = roles[role]
             row.append(c)

@@ -42,30 +42,32 @@ void PhysicsWorld::Impl::stepWheels(float dt) {
         Pose op = objectPose(b);
         // One broadphase query for the box around all of this body's probes.
         Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        wheelSteps.clear();
         for (WheelId id : b.wheels) {
             const WheelRec& w = *get(id);
-            WheelParams p = params(w.def);
-            Pose hub = op * Pose{w.def.localPosition, w.def.localRotation};
-            Vec3 end = hub.position - hub.rotation.up() * (p.travel + p.radius);
-            for (Vec3 v : {hub.position, end}) {
+            const WheelParams p = params(w.def);
+            const WheelStep& ws =
+                wheelSteps.emplace_back(WheelStep{p.radius, p.travel, p.target, p.inertia,
+                                                  op * Pose{w.def.localPosition, w.def.localRotation}});
+            Vec3 end = ws.hub.position - ws.hub.rotation.up() * (p.travel + p.radius);
+            for (Vec3 v : {ws.hub.position, end}) {
                 lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
                 hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
             }
         }
         gatherProbeCandidates(b.rb.get(), lo, hi);
         int grounded = 0;
-        for (WheelId id : b.wheels) {
-            WheelRec& w = *get(id);
-            probeWheel(b, w, op);
+        for (size_t k = 0; k < b.wheels.size(); ++k) {
+            WheelRec& w = *get(b.wheels[k]);
+            probeWheel(b, w, wheelSteps[k]);
             grounded += w.grounded ? 1 : 0;
         }
-        for (WheelId id : b.wheels) solveWheelFriction(b, *get(id), op, grounded, dt);
+        for (size_t k = 0; k < b.wheels.size(); ++k) solveWheelFriction(b, *get(b.wheels[k]), wheelSteps[k], grounded, dt);
     }
 }
 
-void PhysicsWorld::Impl::probeWheel(BodyRec& b, WheelRec& w, const Pose& bodyPose) {
-    WheelParams p = params(w.def);
-    Pose hub = bodyPose * Pose{w.def.localPosition, w.def.localRotation};
+void PhysicsWorld::Impl::probeWheel(BodyRec& b, WheelRec& w, const WheelStep& p) {
+    const Pose& hub = p.hub;
     Vec3 up = hub.rotation.up();
     float reach = p.travel + p.radius;
     std::optional<RaycastHit> ray = castProbe(hub.position, hub.position - up * reach, w.def.layer);
@@ -117,9 +119,7 @@ void PhysicsWorld::Impl::probeWheel(BodyRec& b, WheelRec& w, const Pose& bodyPos
                                toBt(ray->point) - ground->rb->getWorldTransform().getOrigin());
 }
 
-void PhysicsWorld::Impl::solveWheelFriction(BodyRec& b, WheelRec& w, const Pose& bodyPose,
-                                            int grounded, float dt) {
-    WheelParams p = params(w.def);
+void PhysicsWorld::Impl::solveWheelFriction(BodyRec& b, WheelRec& w, const WheelStep& p, int grounded, float dt) {
     float I = p.inertia, r = p.radius;
     float motor = std::isfinite(w.motorTorque) ? w.motorTorque : 0.0f;
     float brakeImpulse = (std::isfinite(w.brakeTorque) ? std::fabs(w.brakeTorque) : 0.0f) * dt;
@@ -134,8 +134,7 @@ void PhysicsWorld::Impl::solveWheelFriction(BodyRec& b, WheelRec& w, const Pose&
         return;
     }
 
-    Pose hub = bodyPose * Pose{w.def.localPosition, w.def.localRotation};
-    Quat steered = hub.rotation * Quat::angleAxis(w.steerAngle, Vec3::up());
+    Quat steered = p.hub.rotation * Quat::angleAxis(w.steerAngle, Vec3::up());
     Vec3 n = w.hit.normal;
     Vec3 f = projectOnPlane(steered.forward(), n).normalized();
     if (f == Vec3{}) f = steered.forward();

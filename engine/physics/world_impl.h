@@ -180,9 +180,16 @@ struct PhysicsWorld::Impl {
     void forgetCollider(ColliderId id);
 
     // wheel_solver.cpp
+    // A wheel's definition made safe to use (finite, positive) and its hub in the world, worked
+    // out once a step for the probe and the tyre solve.
+    struct WheelStep {
+        float radius, travel, target, inertia;
+        Pose hub;
+    };
+    std::vector<WheelStep> wheelSteps;  // of the body being stepped, in wheel order
     void stepWheels(float dt);
-    void probeWheel(BodyRec& b, WheelRec& w, const Pose& bodyPose);
-    void solveWheelFriction(BodyRec& b, WheelRec& w, const Pose& bodyPose, int grounded, float dt);
+    void probeWheel(BodyRec& b, WheelRec& w, const WheelStep& p);
+    void solveWheelFriction(BodyRec& b, WheelRec& w, const WheelStep& p, int grounded, float dt);
     void updateWheelPoses(float dt);
 
     // queries.cpp: the wheel probes of one body test only what lies near its wheels.

@@ -40,14 +40,26 @@ public:
     const std::shared_ptr<LifeToken>& lifeToken() const;
 
     Vec3 localPosition() const { return localPos_; }
-    void setLocalPosition(Vec3 p) { localPos_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPos_ = p;
+        ++version_;
+    }
     Quat localRotation() const { return localRot_; }
-    void setLocalRotation(Quat q) { localRot_ = q.normalized(); }
+    void setLocalRotation(Quat q) {
+        localRot_ = q.normalized();
+        ++version_;
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        ++version_;
+    }
     /// Euler angles in degrees, each in [0, 360).
     Vec3 localEulerAngles() const { return localRot_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 e) { localRot_ = Quat::euler(e); }
+    void setLocalEulerAngles(Vec3 e) {
+        localRot_ = Quat::euler(e);
+        ++version_;
+    }
 
     Vec3 position() const;
     void setPosition(Vec3 p);
@@ -87,6 +99,10 @@ public:
     void setParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const;
     Transform* child(int index) const;
+    /// Goes up at every write of this transform's local position, rotation or scale. The sum
+    /// over the object and its parents (chainVersion), taken with World's structure epoch
+    /// (which a change of parent moves), tells a cache of its world pose whether it still holds.
+    uint64_t chainVersion() const;
     /// Direct child by name, or null.
     Transform* find(std::string_view name) const;
     Transform* root() const;
@@ -99,6 +115,7 @@ private:
     Vec3 localPos_{};
     Quat localRot_{};
     Vec3 localScale_{1, 1, 1};
+    uint64_t version_ = 0;
 };
 
 class Component {

@@ -157,6 +157,12 @@ Quat Transform::rotation() const {
     return q;
 }
 
+uint64_t Transform::chainVersion() const {
+    uint64_t v = 0;
+    for (const GameObject* g = owner_; g; g = g->parent()) v += g->transform().version_;
+    return v;
+}
+
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
     for (const GameObject* g = owner_->parent(); g; g = g->parent()) s = scale(g->transform().localScale_, s);
@@ -166,11 +172,13 @@ Vec3 Transform::lossyScale() const {
 void Transform::setPosition(Vec3 p) {
     const GameObject* par = owner_->parent();
     localPos_ = par ? par->transform().inverseTransformPoint(p) : p;
+    ++version_;
 }
 
 void Transform::setRotation(Quat q) {
     const GameObject* par = owner_->parent();
     localRot_ = (par ? par->transform().rotation().inverse() * q : q).normalized();
+    ++version_;
 }
 
 Vec3 Transform::transformPoint(Vec3 p) const {
@@ -202,7 +210,10 @@ Mat4 Transform::localToWorldMatrix() const {
 void Transform::rotate(Vec3 e, bool world) {
     Quat r = Quat::euler(e);
     if (world) setRotation(r * rotation());
-    else localRot_ = (localRot_ * r).normalized();
+    else {
+        localRot_ = (localRot_ * r).normalized();
+        ++version_;
+    }
 }
 
 void Transform::rotateAround(Vec3 point, Vec3 axis, float degrees) {
@@ -244,6 +255,7 @@ void Transform::setParent(Transform* p, bool worldPositionStays) {
         Vec3 ps = p ? p->lossyScale() : Vec3::one();
         auto safeDiv = [](float a, float b) { return std::fabs(b) < 1e-12f ? a : a / b; };
         localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+        ++version_;
     }
 }
 

@@ -363,7 +363,10 @@ void PhysicsSystem::pushPoses() {
     for (auto& [serial, e] : colliders_) {
         if (!e.built) continue;
         GameObject& obj = e.c->gameObject();
-        if (obj.transform().lossyScale() != e.scale) {
+        // Most colliders are the track's and never move: their transforms tell when to look.
+        const uint64_t structure = World::structureEpoch(), version = obj.transform().chainVersion();
+        const bool unchanged = e.seenStructure == structure && e.seenVersion == version;
+        if (!unchanged && obj.transform().lossyScale() != e.scale) {
             shapesDirty_ = true;
             dropCollider(e);
             continue;
@@ -374,7 +377,9 @@ void PhysicsSystem::pushPoses() {
             e.layer = obj.layer();
             world_->setLayer(id, e.layer);
         }
-        if (e.terrain) continue;
+        if (e.terrain || unchanged) continue;
+        e.seenStructure = structure;
+        e.seenVersion = version;
         Vec3 center = e.center;
         if (e.body) {
             // a child moved within its truck, or out of it: rebuild the compound

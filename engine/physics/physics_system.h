@@ -86,6 +86,9 @@ private:
         Vec3 scale;                 // object scale it was built with
         int layer = 0;
         bool terrain = false;       // a TerrainCollider: placed once, never follows its object
+        // Its object's transforms when last compared (World::structureEpoch, chainVersion):
+        // while both stay the same its pose and scale are as they were.
+        uint64_t seenStructure = 0, seenVersion = 0;
     };
     struct WheelEntry {
         WheelCollider* w = nullptr;

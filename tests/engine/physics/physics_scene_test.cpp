@@ -216,6 +216,32 @@ TEST_F(PhysicsScene, RaycastReturnsColliderPointNormalAndHonoursMasks) {
     EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
 }
 
+// A static collider is looked at again only when its transforms were written: moving it, its
+// parent or their scale, or giving it another parent, still takes effect at the next step.
+TEST_F(PhysicsScene, StaticCollidersFollowTheirObjectAndParentsWhenMoved) {
+    ASSERT_TRUE(load(R"({"name": "Walls", "children": [{"name": "Wall", "position": [0, 1, 10], "components": [
+                          {"type": "BoxCollider", "size": [4, 4, 1]}]}]}, {"name": "Holder", "position": [0, 0, 20]})"));
+    auto distance = [] {
+        eng::RaycastHit hit;
+        return eng::Physics::raycast({0, 1, 0}, {0, 0, 1}, hit, 100.0f) ? hit.distance : -1.0f;
+    };
+    run(0.1f);
+    EXPECT_NEAR(distance(), 9.5f, 1e-3f);
+    run(0.1f);
+    object("Wall").transform().setLocalPosition({0, 1, 30});
+    run(0.1f);
+    EXPECT_NEAR(distance(), 29.5f, 1e-3f) << "the wall moved";
+    object("Walls").transform().setPosition({0, 0, -10});
+    run(0.1f);
+    EXPECT_NEAR(distance(), 19.5f, 1e-3f) << "its parent moved";
+    object("Walls").transform().setLocalScale({1, 1, 2});
+    run(0.1f);
+    EXPECT_NEAR(distance(), 49.0f, 1e-3f) << "its parent was scaled: z 2 x 30 - 10, half depth 1";
+    object("Wall").transform().setParent(&object("Holder").transform(), false);
+    run(0.1f);
+    EXPECT_NEAR(distance(), 49.5f, 1e-3f) << "it hangs under another parent";
+}
+
 TEST_F(PhysicsScene, DestroyedTruckLeavesTheWorldAndGetsNoEvents) {
     ASSERT_TRUE(load(test::groundJson() + ", " + test::truckJson()));
     run(0.5f);

@@ -67,6 +67,9 @@ class Store {
     static bool open(const std::string& dataDir);
     /// Makes a fresh, empty in-memory store the backend (tests, headless runs without saving).
     static void openInMemory();
+    /// The data directory of the open file store, where other saved files of the game may sit
+    /// beside it; empty while the store is in memory (nothing is to be kept).
+    static const std::string& dataDir();
     /// Makes `backend` the backend (tests). Null means a fresh in-memory store.
     static void install(std::unique_ptr<StoreBackend> backend);
     /// Closes the current backend (the file store checkpoints and closes its file). The next

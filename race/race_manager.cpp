@@ -211,10 +211,11 @@ void RaceManager::SpawnRacers() {
             eng::GameObject* player = eng::instantiate(playerCar, at->position(), at->rotation());
             if (!player) continue;
             truckpaint::applySavedPaint(*player, playerCar->path());
-            if (_raceType == RaceType::TimeTrial) {
-                player->addComponent<TimeTrialConfig>();
-                if (enableGhostVehicle) player->addComponent<GhostVehicle>();
-            }
+            if (_raceType == RaceType::TimeTrial) player->addComponent<TimeTrialConfig>();
+            // The game's Time Trial mode races Checkpoints: its laps against the clock get
+            // the ghost of the best lap too.
+            if ((_raceType == RaceType::TimeTrial || _raceType == RaceType::Checkpoints) && enableGhostVehicle)
+                player->addComponent<GhostVehicle>();
             if (_raceType == RaceType::Drift && !player->getComponent<DriftPointController>())
                 player->addComponent<DriftPointController>();
         }
@@ -334,9 +335,13 @@ void RaceManager::StartRace() {
         if (Car_Controller* car = s->getComponent<Car_Controller>()) car->controllable = true;
         if (_raceType == RaceType::Elimination) eliminationList.emplace_back(s);
     }
+    // The Checkpoints laps are timed from the start: the ghost records from now on.
+    if (_raceType == RaceType::Checkpoints)
+        if (eng::GameObject* p = eng::findWithTag("Player"))
+            if (GhostVehicle* g = p->getComponent<GhostVehicle>()) g->StartRecording();
     // The main page's background race runs for hours: it is never recorded.
     if (enableReplay && !inMainMenu())
-        if (ReplayManager* rp = getComponent<ReplayManager>()) rp->StartRecording();
+        if (ReplayManager* rp = getComponent<ReplayManager>()) rp->GetRacersAndStartRecording(eng::findObjectsOfType<Statistics>());
     if (race::SoundManager* sm = race::SoundManager::instance.get())
         if (sm->musicStart == MusicStart::AfterCountdown) sm->StartMusic();
     raceStarted = true;
@@ -498,7 +503,11 @@ void RaceManager::CreateGhostVehicle(eng::GameObject* racer) {
     ChangeLayer(ghost, "IgnoreCollision");
     ChangeMaterial(ghost);
     DisableRacerInput(ghost);
-    if (GhostVehicle* g = ghost->getComponent<GhostVehicle>()) g->StartGhost();
+    if (GhostVehicle* g = ghost->getComponent<GhostVehicle>()) {
+        // A copy of the whole truck, frame lists included.
+        if (const GhostVehicle* own = racer->getComponent<GhostVehicle>()) g->copyLapsFrom(*own);
+        g->StartGhost();
+    }
 }
 
 void RaceManager::DisableRacerInput(eng::GameObject* racer) {
@@ -546,12 +555,12 @@ void RaceManager::ChangeMaterial(eng::GameObject* racer) {
 
 void RaceManager::AutoStartReplay() {
     ReplayManager* rp = getComponent<ReplayManager>();
-    if (!rp || rp->totalFrames == 0) return;
+    if (!rp || rp->GetTotalFrames() == 0) return;
     if (RaceUI* ui = RaceUI::instance.get()) ui->startSequence(ui->ScreenFadeOut(0.5f));
     _raceState = RaceState::Replay;
-    rp->StartPlaying();
+    rp->StartPlayback();
     if (CameraManager* cm = CameraManager::instance.get()) cm->ActivateCinematicCamera();
-    for (const auto& r : rp->racers) DisableRacerInput(r.get());
+    rp->DisableInputs();
 }
 
 // ---- small helpers ----

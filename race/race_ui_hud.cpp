@@ -90,12 +90,11 @@ void RaceUI::refreshRaceTexts() {
         setText(racingUI.totalTime, "Total " + s->totalRaceTime);
         setText(racingUI.previousLapTime, GetPrevLapTime());
         setText(racingUI.bestLapTime, GetBestLapTime());
-        // The drift scorer keeps only its total so far: the points of the drift in progress
-        // and the multiplier stay empty until it reports them.
-        if (DriftPointController* d = driftpointcontroller.get())
+        if (DriftPointController* d = driftpointcontroller.get()) {
             setText(driftUI.totalDriftPoints, eng::formatN0(d->totalDriftPoints) + " Pts");
-        setText(driftUI.currentDriftPoints, "");
-        setText(driftUI.driftMultiplier, "");
+            setText(driftUI.currentDriftPoints, d->currentDriftPoints > 0 ? "+ " + eng::formatN0(d->currentDriftPoints) + " Pts" : "");
+            setText(driftUI.driftMultiplier, d->driftMultiplier > 1 ? "x " + std::to_string(d->driftMultiplier) : "");
+        }
         break;
     }
     default:  // Circuit, LapKnockout, SpeedTrap
@@ -119,7 +118,7 @@ void RaceUI::refreshRaceTexts() {
         break;
     case RaceState::Replay:
         if (eng::Image* bar = progressBar.get())
-            if (ReplayManager* rp = ReplayManager::instance.get()) bar->fillAmount = rp->ReplayPercent();
+            if (ReplayManager* rp = ReplayManager::instance.get()) bar->fillAmount = rp->ReplayPercent;
         break;
     default: break;
     }

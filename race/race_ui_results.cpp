@@ -1,5 +1,7 @@
 // The end of a race on the HUD: the results table, the coin payment and level unlock of a
 // finish among the first two, the drift results, the fail panel and the reward lines.
+#include <cstdio>
+
 #include "frontend/level_fail_page_handler.h"
 #include "frontend/lvl_complete_page_handler.h"
 #include "frontend/menu_manager.h"
@@ -90,6 +92,10 @@ void RaceUI::ShowDriftResults() {
     if (!d || !s) return;
     setText(driftResults.totalPoints, "Total Points : " + eng::formatN0(d->totalDriftPoints));
     setText(driftResults.driftRaceTime, "Time : " + s->totalRaceTime);
+    setText(driftResults.bestDrift, "Best Drift : " + eng::formatN0(d->bestDrift) + " pts");
+    char longest[32];
+    std::snprintf(longest, sizeof longest, "%.2f", static_cast<double>(d->longestDrift));
+    setText(driftResults.longestDrift, std::string("Longest Drift : ") + longest + " s");
     if (eng::Image* g = driftResults.gold.get()) g->gameObject().setActive(s->rank == 1);
     if (eng::Image* g = driftResults.silver.get()) g->gameObject().setActive(s->rank == 2);
     if (eng::Image* g = driftResults.bronze.get()) g->gameObject().setActive(s->rank > 2);

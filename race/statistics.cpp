@@ -217,7 +217,9 @@ void Statistics::GhostVehicleLogic(bool firstLap, bool beatLastLap) {
     RaceManager* rm = RaceManager::instance.get();
     GhostVehicle* ghost = getComponent<GhostVehicle>();
     if (!rm || !rm->enableGhostVehicle || !ghost) return;
-    if (firstLap || beatLastLap) ghost->CacheValues();
+    // A lap kept from an earlier race of this level counts as the best so far: only a faster
+    // one replaces it.
+    if (firstLap || beatLastLap) ghost->LapDriven(prevLapCounter);
     else ghost->UseCachedValues();
     rm->CreateGhostVehicle(&gameObject());
     ghost->ClearValues();

@@ -8,6 +8,8 @@
 #include "race/statistics.h"
 #include "vehicles/camera_manager.h"
 #include "vehicles/car_controller.h"
+#include "vehicles/vehicle_camera.h"
+#include "vehicles/vehicle_control.h"
 
 void TimeTrialConfig::onFirstFrame() {
     RaceManager* rm = RaceManager::instance.get();
@@ -15,8 +17,13 @@ void TimeTrialConfig::onFirstFrame() {
     rm->SwitchRaceState(RaceState::Racing);
     if (CameraManager* cm = CameraManager::instance.get()) cm->ActivatePlayerCamera();
     Statistics* st = getComponent<Statistics>();
+    // The AI driver drives only the four-wheeled model: the player's own six-wheeled truck is
+    // driven to the line by the player, whose controls work from the start.
+    const bool aiCanDrive = getComponent<VehicleControl>() == nullptr;
+    if (!aiCanDrive)
+        if (VehicleCamera* vc = VehicleCamera::instance.get()) vc->startRace();
     if (st) {
-        if (rm->timeTrialAutoDrive) {
+        if (rm->timeTrialAutoDrive && aiCanDrive) {
             st->AIMode();
             if (RaceUI* ui = RaceUI::instance.get()) ui->ShowRaceInfo("Auto Drive...", 5.0f, eng::Color::white());
         } else {
@@ -40,8 +47,9 @@ eng::Sequence TimeTrialConfig::StartTimeTrial() {
     if (ui) ui->SetCountDownText("GO!");
     if (race::SoundManager* sm = race::SoundManager::instance.get()) sm->PlayDefaultSound(sm->defaultSounds.startRaceSound);
     if (RaceManager* rm = RaceManager::instance.get()) rm->StartRace();
-    if (GhostVehicle* g = getComponent<GhostVehicle>()) g->record = true;
+    if (GhostVehicle* g = getComponent<GhostVehicle>()) g->StartRecording();
     if (Statistics* st = getComponent<Statistics>()) st->PlayerMode();
+    if (VehicleCamera* vc = VehicleCamera::instance.get()) vc->startRace();
     co_await eng::waitSeconds(1.0f);
     if ((ui = RaceUI::instance.get())) ui->SetCountDownText("");
     eng::destroy(this);

@@ -20,12 +20,6 @@
 namespace {
 constexpr int FL = 0, FR = 1, RL = 2, RR = 3;
 
-// The drift scorer's flag; a scorer built without one simply gets nothing.
-template <typename D>
-void setDrifting(D& scorer, bool drifting) {
-    if constexpr (requires { scorer.drifting = drifting; }) scorer.drifting = drifting;
-}
-
 // Where the segment origin + dir * [0, length] leaves the box (slab test, edges included), or
 // -1 when it misses it.
 float rayExitFromBox(eng::Vec3 origin, eng::Vec3 dir, float length, const eng::Bounds& box) {
@@ -297,7 +291,7 @@ void Car_Controller::DriftController() {
     if (!drift) return;
     eng::WheelHit hit;
     if (eng::WheelCollider* rl = wheel(RL)) rl->getGroundHit(hit);
-    setDrifting(*drift, std::fabs(hit.sidewaysSlip) > sidewaySlipLimit);
+    drift->drifting = std::fabs(hit.sidewaysSlip) > sidewaySlipLimit;
 }
 
 bool Car_Controller::CheckForPenalty() {

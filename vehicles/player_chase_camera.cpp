@@ -62,7 +62,7 @@ void PlayerCamera::CycleCameraPositions() {
     if (target) currentRotationAngle = target->eulerAngles().y;
     cameraMode = CameraMode::Chase;
     index = -1;
-    if (ReplayManager* rp = ReplayManager::instance.get(); rp && rp->isPlaying)
+    if (ReplayManager* rp = ReplayManager::instance.get(); rp && rp->isPlaying())
         if (CameraManager* cm = CameraManager::instance.get()) cm->ActivateCinematicCamera();
 }
 

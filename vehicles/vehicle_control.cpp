@@ -10,6 +10,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/time.h"
+#include "race/drift_point_controller.h"
 #include "vehicles/vehicle_camera.h"
 
 void ConnectWheel::reflect(eng::FieldList<ConnectWheel>& r) {
@@ -92,6 +93,7 @@ void VehicleControl::reflect(eng::FieldList<VehicleControl>& r) {
         .field("efficiencyTable", &VehicleControl::efficiencyTable)
         .field("efficiencyTableStep", &VehicleControl::efficiencyTableStep)
         .field("PowerShiftValue", &VehicleControl::PowerShiftValue)
+        .field("driftSlipLimit", &VehicleControl::driftSlipLimit)
         .field("BoosterLinesEffect", &VehicleControl::BoosterLinesEffect)
         .field("BoosterCollectEffect", &VehicleControl::BoosterCollectEffect);
     r.method("ShiftUp", &VehicleControl::ShiftUp)
@@ -269,6 +271,12 @@ void VehicleControl::onFrame() {
         if (eng::Input::getKeyDown(eng::Key::PageUp)) ShiftUp();
         if (eng::Input::getKeyDown(eng::Key::PageDown)) ShiftDown();
     }
+    // The drift scorer of a drift race reads the back left wheel's slide.
+    if (DriftPointController* drift = getComponent<DriftPointController>(); drift && wheels.size() > 3 && wheels[3].collider) {
+        eng::WheelHit hit;
+        wheels[3].collider->getGroundHit(hit);
+        drift->drifting = std::fabs(hit.sidewaysSlip) > driftSlipLimit;
+    }
 }
 
 // ---- every physics step ----
@@ -280,7 +288,12 @@ void VehicleControl::muteEngine() {
 
 void VehicleControl::readInput() {
     const bool fwd = carWheels.wheels.frontWheelDrive, back = carWheels.wheels.backWheelDrive;
-    if (!activeControl) {
+    if (replayed.active) {
+        accel = replayed.accel;
+        steer = replayed.steer;
+        brake = replayed.brake;
+        shift = replayed.shift;
+    } else if (!activeControl) {
         steer = accel = 0;
         brake = shift = false;
     } else if (controlMode == ControlMode::touch) {
@@ -299,6 +312,7 @@ void VehicleControl::readInput() {
         }
     }
     if (!fwd && !back) accel = 0;
+    lastInput_ = {false, accel, steer, brake, shift};
 }
 
 void VehicleControl::automaticGears() {

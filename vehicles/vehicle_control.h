@@ -161,8 +161,22 @@ public:
     eng::Ref<eng::Rigidbody> myRigidbody;
     std::vector<WheelComponent> wheels;  // FR, FL, BR, BL, BR2, BL2
     float PowerShiftValue = 0;           // the nitro tank, 0..100
+    /// rad of the back left wheel's sideways slip beyond which the truck drifts (the drift
+    /// scorer's flag in drift races), as the AI trucks' model has it.
+    float driftSlipLimit = 0.35f;
     eng::Ref<eng::ParticleSystem> BoosterLinesEffect;  // speed lines while the boost shows
     eng::Ref<eng::GameObject> BoosterCollectEffect;    // burst played by a nitro pickup
+
+    /// The driver's inputs of one physics step, as the replay and the ghost keep them.
+    struct DriverInput {
+        bool active = false;  // (replayed only) these replace the devices and touch handlers
+        float accel = 0, steer = 0;
+        bool brake = false, shift = false;
+    };
+    /// Inputs played back by a replay or a ghost; while `active` they drive the truck.
+    DriverInput replayed;
+    /// The inputs the last physics step read (before the reverse inversion).
+    const DriverInput& lastInput() const { return lastInput_; }
 
     void ShiftUp();
     void ShiftDown();
@@ -189,4 +203,5 @@ private:
     void muteEngine();
     bool requiredPartsPresent() const;
     bool ready_ = false;  // the wheels were built
+    DriverInput lastInput_;
 };

@@ -18,6 +18,11 @@ std::unique_ptr<StoreBackend>& current() {
     return b;
 }
 
+std::string& openDir() {
+    static std::string& d = *new std::string;  // read by objects freed during exit too
+    return d;
+}
+
 }  // namespace
 
 std::string Store::defaultDataDir() {
@@ -42,21 +47,27 @@ bool Store::open(const std::string& dataDir) {
     auto store = SqliteStore::open({.path = (std::filesystem::path(dataDir) / kFileName).string()});
     SqliteStore::Opened how = store->opened();
     current() = std::move(store);
+    openDir() = dataDir;
     return how == SqliteStore::Opened::Fresh || how == SqliteStore::Opened::Existing ||
            how == SqliteStore::Opened::Recovered;
 }
 
 void Store::openInMemory() {
     current() = std::make_unique<MemoryStore>();
+    openDir().clear();
 }
 
 void Store::install(std::unique_ptr<StoreBackend> backend) {
     current() = backend ? std::move(backend) : std::make_unique<MemoryStore>();
+    openDir().clear();
 }
 
 void Store::close() {
     current().reset();
+    openDir().clear();
 }
+
+const std::string& Store::dataDir() { return openDir(); }
 
 StoreBackend& Store::backend() {
     auto& b = current();

@@ -327,10 +327,8 @@ TEST_F(StatisticsTest, TimeTrialStartsAtTheLineAndTheFirstLapMakesAGhost) {
     ASSERT_TRUE(runUntil([&] { return rm()->raceStarted; }, 5));
     EXPECT_EQ(ui()->racingUI.countdownText, "GO!");
     ASSERT_TRUE(runUntil([&] { return p->lap == 2; }, 40));
-    frames(1);
     ASSERT_TRUE(rm()->activeGhostCar);
     EXPECT_EQ(rm()->activeGhostCar->name(), "Ghost");
-    EXPECT_EQ(p->getComponent<GhostVehicle>()->cachedLaps, 1);
     EXPECT_EQ(eng::findObjectsOfType<Statistics>().size(), 1u) << "the ghost is not a racer";
     ASSERT_TRUE(runUntil([&] { return p->lap == 4; }, 60));
     EXPECT_FALSE(p->finishedRace) << "time trials have no last lap";

@@ -101,7 +101,7 @@ TEST_F(TrackSetupTest, MainMenuBackgroundRaceHasTwoAiRacersFor500Laps) {
     rm->startSequence(rm->Countdown(0));
     frames(50 * 40, 1.0f / 50.0f);
     EXPECT_TRUE(rm->raceStarted);
-    EXPECT_FALSE(rp->isRecording) << "the background race is never recorded";
+    EXPECT_FALSE(rp->isRecording()) << "the background race is never recorded";
     for (Statistics* s : racers) EXPECT_GT(s->getComponent<ProgressTracker>()->progressDistance, 200) << s->name();
 }
 

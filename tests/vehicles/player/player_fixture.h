@@ -105,12 +105,13 @@ protected:
         if (rig) player_race_setup::ensurePlayerRig();
         return g ? g->getComponent<VehicleControl>() : nullptr;
     }
-    /// A Circuit race on a game track as the menu would start it (saved race preferences),
+    /// A race (Circuit unless `raceType` says otherwise) on a game track as the menu would start it (saved race preferences),
     /// with the player rig; runs the first frame and starts the countdown, as the HUD would.
     /// Returns the player's truck.
-    static VehicleControl* startTrackRace(const std::string& track, const std::string& truck, int laps, int opponents) {
+    static VehicleControl* startTrackRace(const std::string& track, const std::string& truck, int laps, int opponents,
+                                          const std::string& raceType = "Circuit") {
         eng::Store::setString("PlayerVehicle", truck);
-        eng::Store::setString("RaceType", "Circuit");
+        eng::Store::setString("RaceType", raceType);
         eng::Store::setInt("Laps", laps);
         eng::Store::setInt("Opponents", opponents);
         eng::Store::setString("AiDifficulty", "Meduim");

@@ -10,7 +10,7 @@ namespace eng::render {
 namespace {
 
 constexpr char kMagic[8] = {'T', 'R', 'M', 'E', 'S', 'H', '1', '\n'};
-constexpr uint32_t kNormals = 1, kUvs = 2, kShortIndices = 4;
+constexpr uint32_t kNormals = 1, kUvs = 2, kShortIndices = 4, kColours = 8;
 constexpr uint32_t kMaxVertices = 1u << 20, kMaxIndices = 3u << 21, kMaxSubMeshes = 64;
 
 class Reader {
@@ -22,6 +22,7 @@ public:
         at_ += 4;
         return v;
     }
+    uint8_t u8() { return d_[at_++]; }
     uint16_t u16() {
         uint16_t v = static_cast<uint16_t>(d_[at_] | d_[at_ + 1] << 8);
         at_ += 2;
@@ -68,10 +69,11 @@ bool parseMeshFile(const uint8_t* data, size_t size, MeshData& out, std::string&
     if (v < 1 || v > kMaxVertices) return fail(out, error, "vertex count " + std::to_string(v) + " is outside 1.." + std::to_string(kMaxVertices));
     if (n % 3 != 0 || n > kMaxIndices) return fail(out, error, "index count " + std::to_string(n) + " is not whole triangles up to " + std::to_string(kMaxIndices));
     if (s < 1 || s > kMaxSubMeshes) return fail(out, error, "sub-mesh count " + std::to_string(s) + " is outside 1.." + std::to_string(kMaxSubMeshes));
-    if (flags & ~(kNormals | kUvs | kShortIndices)) return fail(out, error, "unknown flags " + std::to_string(flags));
+    if (flags & ~(kNormals | kUvs | kShortIndices | kColours)) return fail(out, error, "unknown flags " + std::to_string(flags));
     const size_t floatsPerVertex = 3 + ((flags & kNormals) ? 3 : 0) + ((flags & kUvs) ? 2 : 0);
     const size_t indexBytes = (flags & kShortIndices) ? 2 : 4;
-    const size_t need = size_t{v} * floatsPerVertex * 4 + size_t{s} * 8 + size_t{n} * indexBytes;
+    const size_t need = size_t{v} * floatsPerVertex * 4 + ((flags & kColours) ? size_t{v} * 4 : 0) + size_t{s} * 8 +
+                        size_t{n} * indexBytes;
     if (r.left() != need)
         return fail(out, error, "the file holds " + std::to_string(r.left()) + " bytes after the header; its counts need " + std::to_string(need));
 
@@ -93,6 +95,10 @@ bool parseMeshFile(const uint8_t* data, size_t size, MeshData& out, std::string&
             out.uvs[i].x = r.f32(), out.uvs[i].y = r.f32();
             if (!std::isfinite(out.uvs[i].x) || !std::isfinite(out.uvs[i].y)) return fail(out, error, "uv " + std::to_string(i) + " is not finite");
         }
+    }
+    if (flags & kColours) {
+        out.colors.resize(v);
+        for (Color32& c : out.colors) c = {r.u8(), r.u8(), r.u8(), r.u8()};
     }
     uint32_t next = 0;
     for (uint32_t k = 0; k < s; ++k) {
@@ -126,18 +132,21 @@ bool readMeshFile(const std::string& path, MeshData& out, std::string& error) {
 std::vector<uint8_t> meshFileBytes(const MeshData& m) {
     const uint32_t v = static_cast<uint32_t>(m.positions.size()), n = static_cast<uint32_t>(m.indices.size());
     const bool normals = m.normals.size() == v && v > 0, uvs = m.uvs.size() == v && v > 0, shortIdx = v <= 65536;
+    const bool colours = m.colors.size() == v && v > 0;
     std::vector<SubMesh> subs = m.subMeshes;
     if (subs.empty()) subs.push_back({0, n});
     std::vector<uint8_t> b(kMagic, kMagic + sizeof kMagic);
     putU32(b, v);
     putU32(b, n);
     putU32(b, static_cast<uint32_t>(subs.size()));
-    putU32(b, (normals ? kNormals : 0) | (uvs ? kUvs : 0) | (shortIdx ? kShortIndices : 0));
+    putU32(b, (normals ? kNormals : 0) | (uvs ? kUvs : 0) | (shortIdx ? kShortIndices : 0) | (colours ? kColours : 0));
     for (const Vec3& p : m.positions) putF32(b, p.x), putF32(b, p.y), putF32(b, p.z);
     if (normals)
         for (const Vec3& p : m.normals) putF32(b, p.x), putF32(b, p.y), putF32(b, p.z);
     if (uvs)
         for (const Vec2& p : m.uvs) putF32(b, p.x), putF32(b, p.y);
+    if (colours)
+        for (const Color32& c : m.colors) b.insert(b.end(), {c.r, c.g, c.b, c.a});
     for (const SubMesh& sm : subs) putU32(b, sm.firstIndex), putU32(b, sm.indexCount);
     for (uint32_t i : m.indices) {
         if (shortIdx) {

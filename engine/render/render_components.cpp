@@ -156,10 +156,27 @@ std::shared_ptr<Mesh> toMesh(const render::MeshData& d, const std::string& name)
     m->setVertices(d.positions);
     m->setNormals(d.normals);
     m->setUv(d.uvs);
+    if (d.colors.size() == d.positions.size() && !d.colors.empty()) {
+        std::vector<uint32_t> c;
+        c.reserve(d.colors.size());
+        for (const render::Color32& x : d.colors)
+            c.push_back(uint32_t{x.r} | uint32_t{x.g} << 8 | uint32_t{x.b} << 16 | uint32_t{x.a} << 24);
+        m->setColors32(std::move(c));
+    }
     for (int s = 0; s < d.subMeshCount(); ++s) {
         render::SubMesh sm = d.subMesh(s);
         m->setTriangles({d.indices.begin() + sm.firstIndex, d.indices.begin() + sm.firstIndex + sm.indexCount}, s);
     }
+    return m;
+}
+
+// What a model file that cannot be read shows instead: a metre cube in magenta, which no
+// real model is, so the fault is seen at once (the one log line names the file).
+std::shared_ptr<Mesh> standIn(const std::string& path) {
+    render::MeshData d = render::mesh::box({1, 1, 1});
+    for (Vec3& p : d.positions) p.y += 0.5f;
+    d.colors.assign(d.positions.size(), render::Color32{255, 0, 255, 255});
+    auto m = toMesh(d, path + " (missing)");
     return m;
 }
 
@@ -170,8 +187,8 @@ std::shared_ptr<Mesh> loadMesh(const std::string& path) {
         std::string err;
         if (file.empty()) err = "not a safe content path";
         if (!file.empty() && render::readMeshFile(file, d, err)) return toMesh(d, path);
-        log::error("Mesh '", path, "': ", err);
-        return nullptr;
+        log::error("Mesh '", path, "': ", err, "; showing a magenta cube in its place");
+        return standIn(path);
     }
     if (path.rfind("mesh:", 0) != 0) {
         log::error("Mesh '", path, "': expected a generated mesh (\"mesh:box\", ...) or a content file \"<path>.mesh\"");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -25,12 +26,22 @@ MeshData sample() {
     return m;
 }
 
+// The sample with a colour on every vertex (prop models carry their paint in them).
+MeshData painted() {
+    MeshData m = sample();
+    m.colors.resize(m.positions.size());
+    for (size_t i = 0; i < m.colors.size(); ++i)
+        m.colors[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 7, static_cast<uint8_t>(i * 3)};
+    return m;
+}
+
 TEST(MeshFile, WhatIsWrittenReadsBackTheSame) {
-    const MeshData m = sample();
+  for (const MeshData& m : {sample(), painted()}) {
     const std::vector<uint8_t> bytes = eng::render::meshFileBytes(m);
     MeshData back;
     std::string err;
     ASSERT_TRUE(eng::render::parseMeshFile(bytes.data(), bytes.size(), back, err)) << err;
+    EXPECT_EQ(back.colors, m.colors);
     EXPECT_EQ(back.positions.size(), m.positions.size());
     EXPECT_EQ(back.indices, m.indices);
     ASSERT_EQ(back.subMeshCount(), 3);
@@ -41,6 +52,7 @@ TEST(MeshFile, WhatIsWrittenReadsBackTheSame) {
         EXPECT_EQ(back.normals[i], m.normals[i]);
         EXPECT_EQ(back.uvs[i], m.uvs[i]);
     }
+  }
 }
 
 TEST(MeshFile, BadFilesAreRefusedWithTheReason) {
@@ -88,9 +100,15 @@ TEST_F(MeshFileAsset, ContentPathLoadsAndAMissingFileIsLogged) {
     auto mesh = eng::Assets::load<eng::Mesh>("meshes/part.mesh");
     ASSERT_TRUE(mesh);
     EXPECT_EQ(mesh->subMeshCount(), 3);
+    // A missing model shows a magenta stand-in, with one line naming the file.
     eng::log::Capture log;
-    EXPECT_FALSE(eng::Assets::load<eng::Mesh>("meshes/absent.mesh"));
+    auto absent = eng::Assets::load<eng::Mesh>("meshes/absent.mesh");
+    ASSERT_TRUE(absent);
+    EXPECT_FALSE(absent->vertices().empty());
+    ASSERT_EQ(absent->colors32().size(), absent->vertices().size());
+    EXPECT_EQ(absent->colors32()[0], 0xffff00ffu) << "magenta";
     EXPECT_NE(log.text().find("meshes/absent.mesh"), std::string::npos) << log.text();
+    EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 1) << log.text();
     eng::Resources::setContentRoot(before);
     fs::remove_all(dir);
 }

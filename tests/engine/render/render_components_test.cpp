@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/render/headless_backend.h"
 #include "engine/render/render_system.h"
 #include "platform/render.h"
@@ -131,9 +133,14 @@ TEST_F(RenderComponentsTest, BadAssetNamesLogAndRecover) {
     eng::log::Capture capture;
     EXPECT_EQ(eng::Assets::load<eng::Mesh>("mesh:dodecahedron"), nullptr);
     EXPECT_TRUE(capture.contains("unknown generated mesh"));
+    eng::log::Capture texLog;
     auto tex = eng::Assets::load<eng::Texture>("textures/missing.png");
     ASSERT_TRUE(tex);
     EXPECT_EQ(tex->width, 64) << "a missing texture shows the checker";
+    EXPECT_EQ(tex->rgba[0], 255) << "magenta";
+    EXPECT_EQ(tex->rgba[1], 0);
+    EXPECT_TRUE(texLog.contains("textures/missing.png"));
+    EXPECT_EQ(std::count(texLog.text().begin(), texLog.text().end(), '\n'), 1) << "one line: " << texLog.text();
 }
 
 }  // namespace

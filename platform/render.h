@@ -133,6 +133,12 @@ public:
     std::vector<AssetRef<Material>> materials;
     bool castShadows = true;
     bool receiveShadows = true;
+    /// A plainer mesh (same material slots) drawn from `farDistance` m on; none: always `mesh`.
+    AssetRef<Mesh> farMesh;
+    float farDistance = 0;
+    /// m beyond which nothing is drawn; 0: any distance. Both distances shrink at the cheaper
+    /// quality levels.
+    float drawDistance = 0;
     static void reflect(FieldList<MeshRenderer>& r);
     /// The first slot's material, copied for this renderer on first use.
     Material* material();
@@ -254,6 +260,17 @@ private:
 /// and "concrete" (barriers). The scene's Environment tints them for its setting. An unknown
 /// name logs once and gives the grass material.
 std::shared_ptr<Material> groundMaterial(const std::string& surface);
+
+/// Picks the mesh of the MeshRenderer on the same object, once it stands where it will stay
+/// (its first frame), from `meshes` by a hash of its position: scenery placed from one template
+/// comes in several shapes and colours, and the same spot always gets the same one.
+class MeshVariant : public Component {
+    ENG_COMPONENT(MeshVariant)
+public:
+    std::vector<AssetRef<Mesh>> meshes;
+    static void reflect(FieldList<MeshVariant>& r);
+    void onFirstFrame() override;
+};
 
 /// Registers the rendering components and asset loaders (the app and tests call it).
 void registerRenderComponents();

@@ -1,5 +1,6 @@
 // Fields, asset loaders and registration of the rendering components.
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -56,7 +57,27 @@ void MeshRenderer::reflect(FieldList<MeshRenderer>& r) {
     r.field("mesh", &MeshRenderer::mesh)
         .field("materials", &MeshRenderer::materials)
         .field("castShadows", &MeshRenderer::castShadows)
-        .field("receiveShadows", &MeshRenderer::receiveShadows);
+        .field("receiveShadows", &MeshRenderer::receiveShadows)
+        .field("farMesh", &MeshRenderer::farMesh)
+        .field("farDistance", &MeshRenderer::farDistance)
+        .field("drawDistance", &MeshRenderer::drawDistance);
+}
+
+void MeshVariant::reflect(FieldList<MeshVariant>& r) { r.field("meshes", &MeshVariant::meshes); }
+
+void MeshVariant::onFirstFrame() {
+    auto* renderer = getComponent<MeshRenderer>();
+    if (!renderer || meshes.empty()) return;
+    Vec3 p = transform().position();
+    // Positions to the decimetre, mixed: neighbours a few metres apart pick independently.
+    auto q = [](float v) { return static_cast<uint32_t>(static_cast<int32_t>(std::lround(v * 10.0f))); };
+    uint32_t h = q(p.x) * 0x9e3779b1u + q(p.z);
+    h = (h ^ (h >> 16)) * 0x85ebca6bu;
+    h = (h ^ (h >> 13)) * 0xc2b2ae35u + q(p.y);
+    h = (h ^ (h >> 16)) * 0x85ebca6bu;
+    h ^= h >> 13;
+    const AssetRef<Mesh>& pick = meshes[h % meshes.size()];
+    if (pick.asset) renderer->mesh = pick;
 }
 
 Material* MeshRenderer::material() {
@@ -263,6 +284,7 @@ void registerRenderComponents() {
     registerComponent<ParticleSystem>();
     registerComponent<RadialBlur>();
     registerComponent<Environment>();
+    registerComponent<MeshVariant>();
     Assets::registerLoader<Mesh>(loadMesh);
     Assets::registerLoader<Texture>(loadTexture);
     Assets::registerLoader<Material>(loadMaterial);

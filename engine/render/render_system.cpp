@@ -317,6 +317,10 @@ void RenderSystem::syncScene(State& st, Renderer& r, long stamp) {
         o->visible = mr->isActiveAndEnabled() && o->mesh;
         o->castShadows = mr->castShadows;
         o->receiveShadows = mr->receiveShadows;
+        o->drawDistance = mr->drawDistance;
+        o->lods.clear();
+        if (mr->farMesh.asset && mr->farDistance > 0)
+            o->lods.push_back({meshFor(st, r, mr->farMesh.asset), mr->farDistance});
         o->layer = mr->gameObject().layer();
     }
     releaseDead(st.objects, stamp, [&](uint64_t h) { r.destroyObject(unpack<ObjectId>(h)); });

@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include <fstream>
+
 #include "tools/art/art.h"
+#include "tools/art/props.h"
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
@@ -22,7 +25,7 @@ int main(int argc, char** argv) {
         }
     }
     std::vector<art::Image> images;
-    for (auto* make : {&art::groundTextures, &art::skyAndEffectTextures})
+    for (auto* make : {&art::groundTextures, &art::skyAndEffectTextures, &art::propTextures})
         for (art::Image& i : make())
             if (i.path.rfind(only, 0) == 0) images.push_back(std::move(i));
     int failed = 0;
@@ -35,6 +38,20 @@ int main(int argc, char** argv) {
             continue;
         }
         std::printf("%s (%dx%d)\n", i.path.c_str(), i.pixels.width, i.pixels.height);
+    }
+    for (const art::File& f : art::propFiles()) {
+        if (f.path.rfind(only, 0) != 0) continue;
+        fs::path file = fs::path(out) / f.path;
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        std::ofstream o(file, std::ios::binary);
+        o.write(reinterpret_cast<const char*>(f.bytes.data()), static_cast<std::streamsize>(f.bytes.size()));
+        if (!o) {
+            std::fprintf(stderr, "genart: cannot write %s\n", file.c_str());
+            ++failed;
+            continue;
+        }
+        std::printf("%s (%zu bytes)\n", f.path.c_str(), f.bytes.size());
     }
     return failed ? 1 : 0;
 }

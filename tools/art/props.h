@@ -1,0 +1,33 @@
+#pragma once
+// The props the tool models (props.cpp) and how they are written: each variant as
+// meshes/props/<Name>_<n>.mesh, the template resources/Props/<Name>.template.json, and the
+// props atlas textures/props/trackside.png that banners and gantries read.
+
+#include <string>
+#include <vector>
+
+#include "tools/art/art.h"
+#include "tools/art/prop_kit.h"
+
+namespace art {
+
+struct PropModel {
+    std::string name;               // template name under Props/ (what trackgen places)
+    std::vector<MeshData> variants;
+    float drawDistance = 300;       // m
+    bool textured = false;          // reads the props atlas
+};
+
+std::vector<PropModel> propModels();
+
+/// A file the tool writes: content path and bytes.
+struct File {
+    std::string path;
+    std::vector<uint8_t> bytes;
+};
+/// The mesh files and templates of every prop.
+std::vector<File> propFiles();
+/// The props atlas: white along the top (kWhiteUv), a chequered band, four banner designs.
+std::vector<Image> propTextures();
+
+}  // namespace art

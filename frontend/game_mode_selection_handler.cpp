@@ -49,10 +49,9 @@ void GameModeSelectionHandler::Open() {
     if (coinsTxt) coinsTxt->text = std::to_string(StoreManager::GetCoins());
     paneltween::growIn(Title, 0.5f, 0.1f);
     paneltween::dropIn(BackBtn, {46 - OffsetX, OffsetY + 100}, {46 - OffsetX, OffsetY - 50}, 0.5f, 1.0f);
-    if (CoinsObj) {
-        const float x = CoinsObj->transform().localPosition().x;
-        paneltween::dropIn(CoinsObj, {x, OffsetY + 100}, {x, OffsetY - 20}, 0.5f, 1.1f);
-    }
+    // The coins box goes to the right edge of whatever screen, as on the other pages (at a
+    // fixed x it would sit under the settings button on a wider screen).
+    paneltween::dropIn(CoinsObj, {OffsetX - 60, OffsetY + 100}, {OffsetX - 60, OffsetY - 20}, 0.5f, 1.1f);
     showLocks();
     cancelInvoke("checkAllModeUnlockDelay");
     invoke("checkAllModeUnlockDelay", 1.0f);
@@ -117,4 +116,13 @@ void GameModeSelectionHandler::Close() {
 
 void GameModeSelectionHandler::Moregames() {
     if (AdManager* ads = AdManager::Get()) ads->ShowMoregames();
+}
+
+void GameModeSelectionHandler::placeCorners() {
+    if (MenuManager* m = MenuManager::Instance.get()) {
+        OffsetX = m->OffsetX;
+        OffsetY = m->OffsetY;
+    }
+    paneltween::place(BackBtn, {46 - OffsetX, OffsetY - 50});
+    paneltween::place(CoinsObj, {OffsetX - 60, OffsetY - 20});
 }

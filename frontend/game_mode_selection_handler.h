@@ -31,6 +31,8 @@ public:
     void onCreate() override;
 
     void Open();
+    /// The corner widgets at their places for the canvas offsets now (after a resize).
+    void placeCorners();
     /// The delayed check: checkGameModeUnlock for the three level counts in turn.
     void checkAllModeUnlockDelay();
     /// Opens Time Trial at a count of 3 and Elimination at 5 of `modeType` (a level count

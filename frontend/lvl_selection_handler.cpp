@@ -173,3 +173,12 @@ void LvlSelectionHandler::watchtounlock() {
 bool LvlSelectionHandler::IsUnlockedAllCars() const { return UnlockedLevelsCount >= MenuManager::TotalLvls; }
 
 void LvlSelectionHandler::Close() { gameObject().setActive(false); }
+
+void LvlSelectionHandler::placeCorners() {
+    if (MenuManager* m = MenuManager::Instance.get()) {
+        OffsetX = m->OffsetX;
+        OffsetY = m->OffsetY;
+    }
+    paneltween::place(BackBtn, {46 - OffsetX, OffsetY - 50});
+    paneltween::place(CoinsObj, {OffsetX - 60, OffsetY - 20});
+}

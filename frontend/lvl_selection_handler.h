@@ -35,6 +35,8 @@ public:
 
     static void reflect(eng::FieldList<LvlSelectionHandler>& r);
     void Open();
+    /// The corner widgets at their places for the canvas offsets now (after a resize).
+    void placeCorners();
     void NextBtnClick();
     void PrevBtnClick();
     void watchvideocoins();

@@ -6,6 +6,7 @@
 #include "audio/sound_manager.h"
 #include "frontend/game_mode_selection_handler.h"
 #include "frontend/game_mode_unlock_pop.h"
+#include "frontend/panel_tweens.h"
 #include "frontend/lvl_selection_handler.h"
 #include "frontend/showroom_truck.h"
 #include "state/stored_value.h"
@@ -277,6 +278,7 @@ void MenuManager::onFirstFrame() {
 }
 
 void MenuManager::onFrame() {
+    followScreen();
     if (eng::Input::backKeyDown() && !eng::EventSystem::backConsumed() && !backOverPopup()) Back();
     RotateVehicle();
     LerpStats();
@@ -378,18 +380,32 @@ void MenuManager::payVideoCoins(eng::Text* pageCoins) {
     if (AdManager* ads = AdManager::Get()) ads->rewardnum = 0;
 }
 
+void MenuManager::updateCanvasOffsets() {
+    const eng::Vec2 screen = eng::Input::screenSize();
+    lastScreen_ = screen;
+    if (!mainCanvas) return;
+    const eng::CanvasScaler* scaler = mainCanvas->getComponent<eng::CanvasScaler>();
+    const eng::Vec2 ref = scaler ? scaler->referenceResolution : eng::Vec2{1280, 720};
+    canvasScale = std::min(screen.x / ref.x, screen.y / ref.y);
+    if (canvasScale > 0) {
+        OffsetX = screen.x * 0.5f / canvasScale;
+        OffsetY = screen.y * 0.5f / canvasScale;
+    }
+}
+
+void MenuManager::followScreen() {
+    const eng::Vec2 screen = eng::Input::screenSize();
+    if (screen.x == lastScreen_.x && screen.y == lastScreen_.y) return;
+    // The window was resized or went full screen: the open page's corner widgets move with it.
+    updateCanvasOffsets();
+    if (state == State::GameMode && GameModeRef) GameModeRef->placeCorners();
+    if (state == State::VehicleSelect && UpgradeRef) UpgradeRef->placeCorners();
+    if (state == State::TrackSelect && LvlSelectionRef) LvlSelectionRef->placeCorners();
+}
+
 void MenuManager::UpdateUI() {
     // The canvas offsets follow the window (it can be resized or made full screen).
-    if (mainCanvas) {
-        const eng::Vec2 screen = eng::Input::screenSize();
-        const eng::CanvasScaler* scaler = mainCanvas->getComponent<eng::CanvasScaler>();
-        const eng::Vec2 ref = scaler ? scaler->referenceResolution : eng::Vec2{1280, 720};
-        canvasScale = std::min(screen.x / ref.x, screen.y / ref.y);
-        if (canvasScale > 0) {
-            OffsetX = screen.x * 0.5f / canvasScale;
-            OffsetY = screen.y * 0.5f / canvasScale;
-        }
-    }
+    updateCanvasOffsets();
     refreshBalances();
     if (cart) cart->setEnabled(state == State::Customize);
     show(upgradeNextArrow, state == State::VehicleSelect);

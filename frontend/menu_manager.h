@@ -227,6 +227,11 @@ private:
     void showPanels(State s);
     void updateTruckButtons();
     void registerRewards();
+    /// The canvas offsets for the screen now.
+    void updateCanvasOffsets();
+    /// After a resize: new offsets, and the open page's corner widgets put at their places.
+    void followScreen();
+    eng::Vec2 lastScreen_{0, 0};
     /// The prompt's buttons: accept runs AcceptPrompt (`confirm`) or only closes; cancel shows
     /// with a confirmation and closes.
     void preparePrompt(bool confirm);

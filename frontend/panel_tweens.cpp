@@ -32,6 +32,13 @@ void slideInFromX(const eng::Ref<eng::GameObject>& target, eng::Vec2 at, float f
     Tween::moveFrom(*g, {.x = fromX, .time = time, .delay = delay, .islocal = true, .easetype = eng::Ease::spring});
 }
 
+void place(const eng::Ref<eng::GameObject>& target, eng::Vec2 at) {
+    eng::GameObject* g = target.get();
+    if (!g) return;
+    Tween::stop(*g);
+    g->transform().setLocalPosition({at.x, at.y, g->transform().localPosition().z});
+}
+
 void slideX(eng::GameObject& target, float x, float time, float delay) {
     Tween::stop(target);
     Tween::moveTo(target, {.x = x, .time = time, .delay = delay, .islocal = true, .easetype = eng::Ease::linear});

@@ -12,6 +12,8 @@ void growIn(const eng::Ref<eng::GameObject>& target, float time, float delay, en
 void dropIn(const eng::Ref<eng::GameObject>& target, eng::Vec2 from, eng::Vec2 to, float time, float delay);
 /// Placed at `at`, then comes in from x `fromX` (spring).
 void slideInFromX(const eng::Ref<eng::GameObject>& target, eng::Vec2 at, float fromX, float time, float delay);
+/// Puts `target` at `at` at once, its running tweens stopped (a corner widget after a resize).
+void place(const eng::Ref<eng::GameObject>& target, eng::Vec2 at);
 /// Moves along local x to `x` (linear), as the tile and truck slides do.
 void slideX(eng::GameObject& target, float x, float time, float delay);
 

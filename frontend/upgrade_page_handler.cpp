@@ -108,3 +108,13 @@ void UpgradePageHandler::WatchVideotruckClick() {
 bool UpgradePageHandler::IsUnlockedAllCars() const { return progression::allTrucksOwned(static_cast<int>(AllCars.size())); }
 
 void UpgradePageHandler::Close() { gameObject().setActive(false); }
+
+void UpgradePageHandler::placeCorners() {
+    if (MenuManager* m = MenuManager::Instance.get()) {
+        OffsetX = m->OffsetX;
+        OffsetY = m->OffsetY;
+    }
+    paneltween::place(BackBtn, {46 - OffsetX, OffsetY - 50});
+    paneltween::place(CoinsObj, {OffsetX - 60, OffsetY - 20});
+    paneltween::place(vehicleStatusObj, {-OffsetX, -OffsetY});
+}

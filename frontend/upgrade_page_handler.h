@@ -30,6 +30,8 @@ public:
 
     static void reflect(eng::FieldList<UpgradePageHandler>& r);
     void Open();
+    /// The corner widgets at their places for the canvas offsets now (after a resize).
+    void placeCorners();
     /// Every truck at its slot at once: `centred` on the turntable, lower ones left, higher right.
     void parkAll(int centred);
     /// Hides the trucks waiting in their slots (all but the selected one).

@@ -14,7 +14,7 @@ namespace {
 class CarMenuAudit : public CarMenuTest, public ::testing::WithParamInterface<eng::Vec2> {
 protected:
     void expectClean(const std::string& what) {
-        settle(1.5f);
+        settle(2.0f);  // the last entrance (the coins box) ends at 1.6 s
         test::UiAuditRules rules;
         rules.screens = {screen_};
         test::UiAudit a = test::auditUiNow(rules);
@@ -25,6 +25,23 @@ protected:
 TEST_P(CarMenuAudit, EveryPageAndPopupIsLegibleAndInOnePiece) {
     useScreen(GetParam());
     visitEveryPage([&](const std::string& page) { expectClean(page); });
+}
+
+TEST_F(CarMenuTest, APageFollowsTheWindowWhenItIsResized) {
+    ASSERT_TRUE(openMenu());
+    tap("ModeCircuit");
+    settle(2);
+    for (eng::Vec2 s : {eng::Vec2{2340, 1080}, eng::Vec2{1024, 768}}) {
+        useScreen(s);
+        settle(0.5f);
+        test::UiAuditRules rules;
+        rules.screens = {s};
+        test::UiAudit a = test::auditUiNow(rules);
+        EXPECT_TRUE(a.ok()) << "truck page resized to " << s.x << "x" << s.y << ":\n" << a.report();
+        const eng::GameObject* back = object("VehicleSelectPanel/BackBtn");
+        ASSERT_TRUE(back);
+        EXPECT_LT(centreOf(const_cast<eng::GameObject&>(*back)).x, 0.12f * s.x) << "the back button stays in its corner";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CarMenuAudit,

@@ -145,6 +145,7 @@ void RaceUI::reflect(eng::FieldList<RaceUI>& r) {
         .field("LFPosObj", &RaceUI::LFPosObj)
         .field("replayPanel", &RaceUI::replayPanel)
         .field("progressBar", &RaceUI::progressBar)
+        .field("replayButtons", &RaceUI::replayButtons)
         .field("screenFade", &RaceUI::screenFade)
         .field("fadeSpeed", &RaceUI::fadeSpeed)
         .field("fadeOnStart", &RaceUI::fadeOnStart)
@@ -174,7 +175,14 @@ void RaceUI::reflect(eng::FieldList<RaceUI>& r) {
         .method("nitrovideosuss", &RaceUI::nitrovideosuss)
         .method("video2xreward", &RaceUI::video2xreward)
         .method("ShowRaceResults", &RaceUI::ShowRaceResults)
-        .method("DisableRacePanelChildren", &RaceUI::DisableRacePanelChildren);
+        .method("DisableRacePanelChildren", &RaceUI::DisableRacePanelChildren)
+        .method("ReplayView", &RaceUI::ReplayView)
+        .method("ReplaySpeed", &RaceUI::ReplaySpeed)
+        .method("ReplayPause", &RaceUI::ReplayPause)
+        .method("ReplaySlow", &RaceUI::ReplaySlow)
+        .method("ReplayRestart", &RaceUI::ReplayRestart)
+        .method("ReplayCamera", &RaceUI::ReplayCamera)
+        .method("ReplayExit", &RaceUI::ReplayExit);
 }
 
 std::optional<std::string_view> RaceUI::ordinalSuffix(int position) {
@@ -295,4 +303,5 @@ void RaceUI::UpdateUIPanels() {
             if (auto suffix = ordinalSuffix(s->rank)) setText(LFPosTypeTxt, std::string(*suffix));
         }
     }
+    if (state == RaceState::Complete || state == RaceState::KnockedOut) refreshReplayButtons();
 }

@@ -119,6 +119,9 @@ public:
     eng::Ref<eng::GameObject> LFPosObj;
     eng::Ref<eng::GameObject> replayPanel;
     eng::Ref<eng::Image> progressBar;
+    /// The buttons on the results and fail pages that start the replay (not in the original
+    /// panel table: shown only when there is something to replay).
+    std::vector<eng::Ref<eng::GameObject>> replayButtons;
     eng::Ref<eng::Image> screenFade;
     float fadeSpeed = 0.5f;  // alpha per second
     bool fadeOnStart = true;
@@ -199,6 +202,21 @@ public:
     void CloseNitroPop();
     void watch2xvideo();
 
+    // ---- the replay panel (race_ui_replay.cpp): its buttons and the results' replay buttons ----
+    /// Plays the race again: the race end pages step aside for the replay panel.
+    void ReplayView();
+    /// Frames per step: 2 (again: back to 1), -2 rewinds, 4 ...
+    void ReplaySpeed(int speed);
+    void ReplayPause();
+    void ReplaySlow();
+    void ReplayRestart();
+    /// The replay camera's next view: cinematic, then the player camera's views.
+    void ReplayCamera();
+    /// Back to the results (or the fail page) the replay was started from.
+    void ReplayExit();
+    /// Shows the results' replay buttons exactly while there is a race to replay.
+    void refreshReplayButtons();
+
     // ---- rewarded video payments (from the ad manager) ----
     void nitrovideosuss();
     void video2xreward();
@@ -229,4 +247,5 @@ private:
     void leaveTo(const std::string& scene);
     void buttonSound();
     void writeRow(RacerInfoUI& row, Statistics& s, bool results);
+    std::vector<eng::Ref<eng::GameObject>> hiddenForReplay_;  // end pages the replay covers
 };

@@ -99,6 +99,13 @@ void RaceUI::ShowDriftResults() {
     if (eng::Image* g = driftResults.gold.get()) g->gameObject().setActive(s->rank == 1);
     if (eng::Image* g = driftResults.silver.get()) g->gameObject().setActive(s->rank == 2);
     if (eng::Image* g = driftResults.bronze.get()) g->gameObject().setActive(s->rank > 2);
+    // A drift race opens no race end page: its results page is the complete panel, shown here
+    // once (a replay hides it, its exit shows it again).
+    if (!shownRaceResults) {
+        shownRaceResults = true;
+        setShown(raceCompletePanel, true);
+        refreshReplayButtons();
+    }
 }
 
 void RaceUI::SetFailRace(const std::string& title, const std::string& reason) {

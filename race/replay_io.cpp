@@ -38,8 +38,18 @@ bool capture(const eng::GameObject& racer, VehicleState& out) {
     return true;
 }
 
+Driven Driven::of(eng::GameObject& racer) {
+    return {&racer, racer.getComponent<eng::Rigidbody>(), racer.getComponent<Car_Controller>(), racer.getComponent<VehicleControl>()};
+}
+
 void apply(eng::GameObject& racer, const VehicleState& s, bool normalSpeed, bool controllable) {
-    if (eng::Rigidbody* body = racer.getComponent<eng::Rigidbody>()) {
+    apply(Driven::of(racer), s, normalSpeed, controllable);
+}
+
+void apply(const Driven& d, const VehicleState& s, bool normalSpeed, bool controllable) {
+    eng::GameObject* racer = d.racer.get();
+    if (!racer) return;
+    if (eng::Rigidbody* body = d.body.get()) {
         if (normalSpeed) {
             if (body->isKinematic()) body->setIsKinematic(false);
             body->movePosition(s.Position);
@@ -47,20 +57,20 @@ void apply(eng::GameObject& racer, const VehicleState& s, bool normalSpeed, bool
             body->setVelocity(s.Velocity);
             body->setAngularVelocity(s.AngularVelocity);
         } else {
-            racer.transform().setPositionAndRotation(s.Position, s.Rotation);
+            racer->transform().setPositionAndRotation(s.Position, s.Rotation);
             body->setVelocity(s.Velocity);
             body->setAngularVelocity(s.AngularVelocity);
             if (!body->isKinematic()) body->setIsKinematic(true);
         }
     }
-    if (Car_Controller* car = racer.getComponent<Car_Controller>()) {
+    if (Car_Controller* car = d.car.get()) {
         if (controllable) car->controllable = true;
         car->motorInput = s.Throttle;
         car->brakeInput = s.Brake;
         car->handbrakeInput = s.Handbrake;
         car->steerInput = s.Steer;
         car->usingNitro = s.Nitro;
-    } else if (VehicleControl* truck = racer.getComponent<VehicleControl>()) {
+    } else if (VehicleControl* truck = d.truck.get()) {
         truck->replayed = {true, s.Throttle - s.Brake, s.Steer, s.Handbrake > 0.5f, s.Nitro};
     }
 }

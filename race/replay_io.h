@@ -9,8 +9,19 @@
 namespace eng {
 class Rigidbody;
 }
+class Car_Controller;
+class VehicleControl;
 
 namespace replay_io {
+
+/// A racer's body and driving model, looked up once (playback drives them every step).
+struct Driven {
+    eng::Ref<eng::GameObject> racer;
+    eng::Ref<eng::Rigidbody> body;
+    eng::Ref<Car_Controller> car;
+    eng::Ref<VehicleControl> truck;
+    static Driven of(eng::GameObject& racer);
+};
 
 /// `racer` has a body and a driving model the replay can drive.
 bool recordable(const eng::GameObject& racer);
@@ -21,6 +32,7 @@ bool capture(const eng::GameObject& racer, VehicleState& out);
 /// kinematic (fast, slow, backwards and paused playback). The inputs go to the driving
 /// model, which is made controllable first when `controllable`.
 void apply(eng::GameObject& racer, const VehicleState& s, bool normalSpeed, bool controllable = false);
+void apply(const Driven& racer, const VehicleState& s, bool normalSpeed, bool controllable = false);
 /// Hands the racer back to its own driver: the player's truck reads its devices again and
 /// the body is simulated again.
 void release(eng::GameObject& racer);

@@ -48,6 +48,7 @@ void ReplayManager::GetRacersAndStartRecording(const std::vector<Statistics*>& a
         r.vehicleState.clear();
         r.racer = allRacers[i] ? &allRacers[i]->transform() : nullptr;
         r.recordable = allRacers[i] && replay_io::recordable(allRacers[i]->gameObject());
+        r.driven = allRacers[i] ? replay_io::Driven::of(allRacers[i]->gameObject()) : replay_io::Driven{};
     }
     CurrentFrame = 0;
     replayState = ReplayState::Recording;
@@ -95,7 +96,11 @@ void ReplayManager::ViewReplay() {
     if (TotalFrames < 1) return;
     if (CameraManager* cm = CameraManager::instance.get()) cm->ActivateCinematicCamera();
     DisableInputs();
-    if (RaceManager* rm = RaceManager::instance.get()) rm->SwitchRaceState(RaceState::Replay);
+    if (RaceManager* rm = RaceManager::instance.get()) {
+        if (rm->_raceState != RaceState::Replay)
+            returnState = rm->_raceState == RaceState::KnockedOut ? RaceState::KnockedOut : RaceState::Complete;
+        rm->SwitchRaceState(RaceState::Replay);
+    }
     StartPlayback();
 }
 
@@ -141,9 +146,8 @@ void ReplayManager::Playback() {
     } else {
         const bool normalSpeed = PlaybackSpeed == 1;
         for (Racer& r : racers) {
-            eng::Transform* t = r.racer.get();
-            if (!r.recordable || !t || CurrentFrame >= static_cast<int>(r.vehicleState.size())) continue;
-            replay_io::apply(t->gameObject(), r.vehicleState[static_cast<size_t>(CurrentFrame)], normalSpeed, true);
+            if (!r.recordable || CurrentFrame >= static_cast<int>(r.vehicleState.size())) continue;
+            replay_io::apply(r.driven, r.vehicleState[static_cast<size_t>(CurrentFrame)], normalSpeed, true);
         }
     }
     ReplayPercent = TotalFrames > 0 ? static_cast<float>(CurrentFrame) / static_cast<float>(TotalFrames) : 0.0f;
@@ -185,6 +189,6 @@ void ReplayManager::RestartReplay() {
 }
 
 void ReplayManager::ExitReplay() {
-    if (RaceManager* rm = RaceManager::instance.get()) rm->SwitchRaceState(RaceState::Complete);
+    if (RaceManager* rm = RaceManager::instance.get()) rm->SwitchRaceState(returnState);
     AdjustPlaybackSpeed(1);
 }

@@ -14,6 +14,8 @@
 
 #include "platform/scene.h"
 #include "race/replay_frames.h"
+#include "race/replay_io.h"
+#include "state/race_types.h"
 
 class Statistics;
 namespace eng {
@@ -35,6 +37,7 @@ public:
         eng::Ref<eng::Transform> racer;
         ReplayFrames vehicleState;  // in recording order
         bool recordable = false;    // has a body and a driving model
+        replay_io::Driven driven;   // its parts, looked up when bound
     };
 
     static eng::Ref<ReplayManager> instance;
@@ -49,6 +52,9 @@ public:
     /// runs longer keeps its first hour: recording stops there, with a log line.
     int maxFrames = 180000;
     float slowMotionScale = 0.5f;  // time scale of slow motion
+    /// The race state the replay returns to: the results, or the fail screen of a racer
+    /// knocked out (whose results must not be paid as a finish).
+    RaceState returnState = RaceState::Complete;
 
     static void reflect(eng::FieldList<ReplayManager>& r);
 

@@ -7,7 +7,8 @@
 # in the table; they do not change the exit status. What a race costs is timed on the game
 # binary (race_cost_bench): the whole-process figure per track and, from the game's frame
 # profile, its split by area (race_split_*). The menu scene's load and frame are timed on the
-# game binary too (car_menu_bench: car_menu_load_ms, car_menu_frame_ms).
+# game binary too (car_menu_bench: car_menu_load_ms, car_menu_frame_headless_ms and
+# car_menu_frame_drawn_except_gl_ms, the frame drawn in a window less the GL driver's share).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh

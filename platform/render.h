@@ -86,6 +86,8 @@ public:
     std::string name = "Texture";
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
+    /// Loaded for its size only, its pixels left out: a headless run that draws nothing.
+    bool pixelsLeftOut = false;
     /// Opaque number the engine uses to find its GPU copy (0: not uploaded yet).
     uint64_t engineId = 0;
 };

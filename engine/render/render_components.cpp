@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "engine/render/mesh_file.h"
+#include "engine/render/render_system.h"
 #include "engine/render/texture_data.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -256,6 +257,14 @@ std::shared_ptr<Texture> loadTexture(const std::string& path) {
     if (!render::loadPng(file, d, &error)) {
         log::error("Texture '", path, "': ", error, "; showing the magenta checker in its place");
         return loadTexture("texture:checker");
+    }
+    if (!render::texturePixelsKept()) {
+        auto t = std::make_shared<Texture>();
+        t->name = path;
+        t->width = d.width;
+        t->height = d.height;
+        t->pixelsLeftOut = true;
+        return t;
     }
     return toTexture(d, path);
 }

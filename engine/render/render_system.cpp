@@ -156,6 +156,7 @@ TextureId textureFor(Renderer& r, Texture* t) {
     if (!t) return {};
     TextureId id = unpack<TextureId>(t->engineId);
     if (t->engineId && r.textureExists(id)) return id;
+    if (t->pixelsLeftOut) return r.checkerTexture();  // nothing is drawn in this run
     if (t->width <= 0 || t->height <= 0 || t->rgba.size() != static_cast<size_t>(t->width) * t->height * 4) {
         log::error("Texture '", t->name, "': pixel data does not match its size; showing the checker");
         return r.checkerTexture();
@@ -398,6 +399,13 @@ std::unique_ptr<Window> openWindow(const AppConfig& cfg) {
 
 }  // namespace
 
+namespace {
+bool gTexturePixelsKept = true;
+}  // namespace
+
+void setTexturePixelsKept(bool kept) { gTexturePixelsKept = kept; }
+bool texturePixelsKept() { return gTexturePixelsKept; }
+
 void addRenderAppHook() {
     AppHooks::add({.name = "render",
                    .start = [](const AppConfig& cfg) {
@@ -437,10 +445,15 @@ void addRenderAppHook() {
                        if (!cfg.screenshot.empty()) rs.requestScreenshot(cfg.screenshot, cfg.screenshotFrame);
                        if (!cfg.frameReport.empty()) rs.recordFrames(cfg.frameReport);
                        rs.setDrawScene(!cfg.headless || !cfg.screenshot.empty());
+                       // A run that draws nothing reads no texture's pixels (megabytes of ground).
+                       setTexturePixelsKept(!cfg.headless || !cfg.screenshot.empty() || !cfg.frameReport.empty());
                        World::get().addSystem(&rs);
                        return true;
                    },
-                   .shutdown = [] { RenderSystem::get().detach(); },
+                   .shutdown = [] {
+                       RenderSystem::get().detach();
+                       setTexturePixelsKept(true);
+                   },
                    .pump = [] { return RenderSystem::get().pumpEvents(); }});
 }
 

@@ -84,6 +84,12 @@ inline constexpr const char* kGraphicsApiKey = "GraphicsApi";
 /// the GL renderer is used.
 void addRenderAppHook();
 
+/// Whether textures loaded from now on keep their pixels (default yes). The render hook says no
+/// for a headless run that draws nothing: each file is still decoded, so a bad one is reported
+/// as ever, but only its size is kept (Texture::pixelsLeftOut).
+void setTexturePixelsKept(bool kept);
+bool texturePixelsKept();
+
 /// The level a GL renderer called `glRenderer` starts the game at when the game has set none,
 /// and why, for the log: "Medium" when it rasterises on the CPU, else the richest level.
 struct StartQuality {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/render/headless_backend.h"
 #include "engine/render/render_system.h"
+#include "engine/render/texture_data.h"
 #include "platform/render.h"
 #include "platform/log.h"
 #include "tests/support/engine_fixture.h"
@@ -141,6 +143,37 @@ TEST_F(RenderComponentsTest, BadAssetNamesLogAndRecover) {
     EXPECT_EQ(tex->rgba[1], 0);
     EXPECT_TRUE(texLog.contains("textures/missing.png"));
     EXPECT_EQ(std::count(texLog.text().begin(), texLog.text().end(), '\n'), 1) << "one line: " << texLog.text();
+}
+
+// A headless run that draws nothing decodes each texture file (a bad one is still reported) but
+// keeps only its size; its materials draw as the checker without complaint.
+TEST_F(RenderComponentsTest, ARunThatDrawsNothingKeepsTextureSizesButNotPixels) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "texture_pixels_test";
+    std::filesystem::create_directories(dir);
+    const std::string dropped = (dir / "dropped.png").string(), kept = (dir / "kept.png").string();
+    const auto image = eng::render::TextureData::solid(8, 4, {0.2f, 0.4f, 0.6f, 1});
+    ASSERT_TRUE(eng::render::savePng(dropped, image) && eng::render::savePng(kept, image));
+
+    eng::render::setTexturePixelsKept(false);
+    eng::log::Capture capture;
+    auto tex = eng::Assets::load<eng::Texture>(dropped);
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->width, 8);
+    EXPECT_EQ(tex->height, 4);
+    EXPECT_TRUE(tex->pixelsLeftOut);
+    EXPECT_TRUE(tex->rgba.empty());
+    auto missing = eng::Assets::load<eng::Texture>((dir / "missing.png").string());
+    EXPECT_TRUE(capture.contains("missing.png")) << "a bad file is reported as ever";
+    box("crate", "material:Standard?texture=" + dropped);
+    draw();
+    EXPECT_FALSE(capture.contains("does not match its size")) << capture.text();
+
+    eng::render::setTexturePixelsKept(true);
+    auto full = eng::Assets::load<eng::Texture>(kept);
+    ASSERT_TRUE(full);
+    EXPECT_FALSE(full->pixelsLeftOut);
+    EXPECT_EQ(full->rgba.size(), 8u * 4u * 4u);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

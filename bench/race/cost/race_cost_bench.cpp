@@ -7,7 +7,8 @@
 //     racers over the same simulated time, extended to 0 racers;
 //   - the split by area (physics, vehicles, race, ui, audio, render, other) from the game's
 //     own frame profile (--frame-profile) of one race, in the same unit.
-// Usage: race_cost_bench [REPEATS]   (each race figure is the median of REPEATS runs; default 3)
+// Usage: race_cost_bench [REPEATS [TRACKS]]   (the fixed cost is the median of REPEATS runs,
+// default 3; each track's race runs once, and only the first TRACKS tracks when given)
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +94,7 @@ std::vector<std::string> trackScenes(const fs::path& dir) {
 
 int main(int argc, char** argv) {
     const int repeats = std::max(1, argc > 1 ? std::atoi(argv[1]) : 3);
+    const int trackLimit = argc > 2 ? std::atoi(argv[2]) : 0;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const fs::path dir = fs::temp_directory_path() / ("race_cost_bench." + std::to_string(getpid()));
     fs::create_directories(dir);
@@ -103,16 +105,30 @@ int main(int argc, char** argv) {
     }
     int failures = 0;
 
-    // 1. Every track, 8 racers, a whole race; peak memory over them.
+    // 1. Every track, 8 racers, a whole race; peak memory over them. The figure of all tracks
+    // together weighs each by its simulated time; the dearest track is named.
     long rssKb = 0;
+    double cpu = 0, truckSeconds = 0, worst = 0;
+    std::string worstTrack;
+    int raced = 0;
     for (const std::string& t : tracks) {
-        const Figure f = measure(raceArgs(t, 8), repeats, dir);
+        if (trackLimit > 0 && raced >= trackLimit) break;
+        ++raced;
+        const Figure f = measure(raceArgs(t, 8), 1, dir);
         failures += !f.ok;
+        if (!f.ok) continue;
         rssKb = std::max(rssKb, f.rssKb);
-        std::printf("%s, %d AI trucks, 3 laps: %.1f s simulated in %.3f s of CPU (start-up taken off), peak %.1f MB\n",
-                    t.c_str(), f.trucks, f.seconds, f.cpu, static_cast<double>(f.rssKb) / 1024.0);
-        std::printf("BENCH race_cost_%s_ms_per_truck_per_sim_s %.4f ms <= 0.4\n", t.c_str(), f.msPerTruckPerSimSecond());
+        cpu += f.cpu;
+        truckSeconds += f.trucks * f.seconds;
+        if (f.msPerTruckPerSimSecond() > worst) worst = f.msPerTruckPerSimSecond(), worstTrack = t;
+        std::printf("%s, %d AI trucks, 3 laps: %.1f s simulated in %.3f s of CPU (start-up taken off): %.4f ms per truck "
+                    "per simulated s, peak %.1f MB\n",
+                    t.c_str(), f.trucks, f.seconds, f.cpu, f.msPerTruckPerSimSecond(), static_cast<double>(f.rssKb) / 1024.0);
     }
+    std::printf("dearest track: %s\n", worstTrack.c_str());
+    std::printf("BENCH race_cost_all_tracks_ms_per_truck_per_sim_s %.4f ms <= 0.4\n",
+                truckSeconds > 0 ? cpu * 1000.0 / truckSeconds : -1.0);
+    std::printf("BENCH race_cost_dearest_track_ms_per_truck_per_sim_s %.4f ms <= 0.4\n", worst);
     std::printf("BENCH race_headless_peak_rss_mb %.1f MB <= 45\n", static_cast<double>(rssKb) / 1024.0);
 
     // 2. The fixed cost of a frame: 1 and 8 racers over the same simulated time.

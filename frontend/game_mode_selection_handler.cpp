@@ -40,10 +40,7 @@ void GameModeSelectionHandler::reflect(eng::FieldList<GameModeSelectionHandler>&
 void GameModeSelectionHandler::onCreate() { GameModeUnlockPop::Instance = GameModeUnlockPopRef; }
 
 void GameModeSelectionHandler::Open() {
-    if (MenuManager* m = MenuManager::Instance.get()) {
-        OffsetX = m->OffsetX;
-        OffsetY = m->OffsetY;
-    }
+    MenuManager::copyOffsets(OffsetX, OffsetY);
     if (GameModeUnlockPop* pop = GameModeUnlockPop::Instance.get()) pop->Close();
     if (!gameObject().activeSelf()) gameObject().setActive(true);
     if (coinsTxt) coinsTxt->text = std::to_string(StoreManager::GetCoins());
@@ -119,10 +116,6 @@ void GameModeSelectionHandler::Moregames() {
 }
 
 void GameModeSelectionHandler::placeCorners() {
-    if (MenuManager* m = MenuManager::Instance.get()) {
-        OffsetX = m->OffsetX;
-        OffsetY = m->OffsetY;
-    }
-    paneltween::place(BackBtn, {46 - OffsetX, OffsetY - 50});
-    paneltween::place(CoinsObj, {OffsetX - 60, OffsetY - 20});
+    MenuManager::copyOffsets(OffsetX, OffsetY);
+    paneltween::placeTopCorners({OffsetX, OffsetY}, BackBtn, CoinsObj);
 }

@@ -39,10 +39,7 @@ void LvlSelectionHandler::reflect(eng::FieldList<LvlSelectionHandler>& r) {
 
 void LvlSelectionHandler::Open() {
     MenuManager* m = MenuManager::Instance.get();
-    if (m) {
-        OffsetX = m->OffsetX;
-        OffsetY = m->OffsetY;
-    }
+    MenuManager::copyOffsets(OffsetX, OffsetY);
     if (!gameObject().activeSelf()) gameObject().setActive(true);
     UnlockedLevelsCount = m ? m->unlockedLevelCount() : 1;
     eng::log::debug("LvlSelectionHandler: ", UnlockedLevelsCount, " levels open");
@@ -175,10 +172,6 @@ bool LvlSelectionHandler::IsUnlockedAllCars() const { return UnlockedLevelsCount
 void LvlSelectionHandler::Close() { gameObject().setActive(false); }
 
 void LvlSelectionHandler::placeCorners() {
-    if (MenuManager* m = MenuManager::Instance.get()) {
-        OffsetX = m->OffsetX;
-        OffsetY = m->OffsetY;
-    }
-    paneltween::place(BackBtn, {46 - OffsetX, OffsetY - 50});
-    paneltween::place(CoinsObj, {OffsetX - 60, OffsetY - 20});
+    MenuManager::copyOffsets(OffsetX, OffsetY);
+    paneltween::placeTopCorners({OffsetX, OffsetY}, BackBtn, CoinsObj);
 }

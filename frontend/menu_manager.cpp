@@ -368,6 +368,13 @@ void MenuManager::refreshBalances() {
         if (t) t->text = currency;
 }
 
+void MenuManager::copyOffsets(float& x, float& y) {
+    if (const MenuManager* m = Instance.get()) {
+        x = m->OffsetX;
+        y = m->OffsetY;
+    }
+}
+
 void MenuManager::watchVideo(RewardNumber n) {
     if (MenuManager* m = Instance.get()) m->ButtonSFX();
     if (AdManager* ads = AdManager::Get()) ads->ShowRewardedVideo(n);

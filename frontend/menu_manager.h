@@ -218,6 +218,8 @@ public:
     static void show(const eng::Ref<eng::GameObject>& g, bool on);
     /// The coin and currency balances on every label that shows them.
     void refreshBalances();
+    /// The live manager's canvas offsets into `x` and `y` (left as they are without one).
+    static void copyOffsets(float& x, float& y);
     /// A page's video button: the button sound and the rewarded video of reward `n`.
     static void watchVideo(RewardNumber n);
     /// A page's coin video has paid: 2500 coins, shown on `pageCoins` and everywhere else.

@@ -39,6 +39,11 @@ void place(const eng::Ref<eng::GameObject>& target, eng::Vec2 at) {
     g->transform().setLocalPosition({at.x, at.y, g->transform().localPosition().z});
 }
 
+void placeTopCorners(eng::Vec2 offset, const eng::Ref<eng::GameObject>& back, const eng::Ref<eng::GameObject>& coins) {
+    place(back, {46 - offset.x, offset.y - 50});
+    place(coins, {offset.x - 60, offset.y - 20});
+}
+
 void slideX(eng::GameObject& target, float x, float time, float delay) {
     Tween::stop(target);
     Tween::moveTo(target, {.x = x, .time = time, .delay = delay, .islocal = true, .easetype = eng::Ease::linear});

@@ -14,6 +14,9 @@ void dropIn(const eng::Ref<eng::GameObject>& target, eng::Vec2 from, eng::Vec2 t
 void slideInFromX(const eng::Ref<eng::GameObject>& target, eng::Vec2 at, float fromX, float time, float delay);
 /// Puts `target` at `at` at once, its running tweens stopped (a corner widget after a resize).
 void place(const eng::Ref<eng::GameObject>& target, eng::Vec2 at);
+/// The back button and the coins box at their places in the top corners for the canvas
+/// offsets `offset` (half the canvas), at once.
+void placeTopCorners(eng::Vec2 offset, const eng::Ref<eng::GameObject>& back, const eng::Ref<eng::GameObject>& coins);
 /// Moves along local x to `x` (linear), as the tile and truck slides do.
 void slideX(eng::GameObject& target, float x, float time, float delay);
 

@@ -34,10 +34,7 @@ void UpgradePageHandler::reflect(eng::FieldList<UpgradePageHandler>& r) {
 }
 
 void UpgradePageHandler::Open() {
-    if (MenuManager* m = MenuManager::Instance.get()) {
-        OffsetX = m->OffsetX;
-        OffsetY = m->OffsetY;
-    }
+    MenuManager::copyOffsets(OffsetX, OffsetY);
     if (!gameObject().activeSelf()) gameObject().setActive(true);
     if (coinsTxt) coinsTxt->text = std::to_string(StoreManager::GetCoins());
     paneltween::growIn(Title, 0.5f, 0.1f);
@@ -110,11 +107,7 @@ bool UpgradePageHandler::IsUnlockedAllCars() const { return progression::allTruc
 void UpgradePageHandler::Close() { gameObject().setActive(false); }
 
 void UpgradePageHandler::placeCorners() {
-    if (MenuManager* m = MenuManager::Instance.get()) {
-        OffsetX = m->OffsetX;
-        OffsetY = m->OffsetY;
-    }
-    paneltween::place(BackBtn, {46 - OffsetX, OffsetY - 50});
-    paneltween::place(CoinsObj, {OffsetX - 60, OffsetY - 20});
+    MenuManager::copyOffsets(OffsetX, OffsetY);
+    paneltween::placeTopCorners({OffsetX, OffsetY}, BackBtn, CoinsObj);
     paneltween::place(vehicleStatusObj, {-OffsetX, -OffsetY});
 }

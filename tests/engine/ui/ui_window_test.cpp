@@ -60,7 +60,8 @@ protected:
 TEST_F(UiWindowTest, AResizeLaysThePageOutForTheNewSizeInTheNextFrame) {
     ASSERT_TRUE(loadScene(kCorner));
     for (int i = 0; i < 3; ++i) frame();
-    const ui::UiMapEntry* settings = ui::captureUiMap().find("Settings");
+    ui::UiMap before = ui::captureUiMap();
+    const ui::UiMapEntry* settings = before.find("Settings");
     ASSERT_TRUE(settings);
     EXPECT_FLOAT_EQ(settings->rect.max.x, 1260);
 

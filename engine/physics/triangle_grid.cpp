@@ -71,8 +71,8 @@ void TriangleGrid::build(std::vector<Vec3> triangles, int maxCells) {
             for (int x = ax; x <= bx; ++x) ++start[size_t(z) * size_t(nx) + size_t(x) + 1];
     }
     for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-    footprints.resize(start.back());
     entryTriangle.resize(start.back());
+    footprints.resize(count);
     planes.resize(count);
     firstCells.resize(count);
     for (size_t t = 0; t < count; ++t) {
@@ -88,12 +88,12 @@ void TriangleGrid::build(std::vector<Vec3> triangles, int maxCells) {
                            std::min({a.z, b.z, c.z}) - slack, std::max({a.z, b.z, c.z}) + slack};
         const btVector3 v0 = toBt(a), v1 = toBt(b), v2 = toBt(c);
         const btVector3 n = (v1 - v0).cross(v2 - v0);
+        footprints[t] = fp;
         planes[t] = {n.x(), n.y(), n.z(), v0.dot(n)};
         firstCells[t] = {uint16_t(ax), uint16_t(az)};
         for (int z = az; z <= bz; ++z)
             for (int x = ax; x <= bx; ++x) {
                 uint32_t& at = start[size_t(z) * size_t(nx) + size_t(x)];
-                footprints[at] = fp;
                 entryTriangle[at] = uint32_t(t);
                 ++at;
             }
@@ -132,10 +132,10 @@ bool TriangleGrid::cast(const btVector3& from, const btVector3& to, btScalar& fr
         for (int x = ax; x <= bx; ++x) {
             const size_t k = size_t(z) * size_t(nx) + size_t(x);
             for (uint32_t e = start[k]; e < start[k + 1]; ++e) {
-                const Footprint& fp = footprints[e];
+                const uint32_t t = entryTriangle[e];
+                const Footprint& fp = footprints[t];
                 if (fp.x0 > sx1 || fp.x1 < sx0 || fp.z0 > sz1 || fp.z1 < sz0) continue;
                 // Bullet's triangle ray test (btTriangleRaycastCallback), step for step.
-                const uint32_t t = entryTriangle[e];
                 const Plane& plane = planes[t];
                 btVector3 n(plane.nx, plane.ny, plane.nz);
                 const btScalar dist = plane.dist;
@@ -173,10 +173,10 @@ void TriangleGrid::forEachTriangle(btTriangleCallback& callback, const btVector3
         for (int x = ax; x <= bx; ++x) {
             const size_t k = size_t(z) * size_t(nx) + size_t(x);
             for (uint32_t e = start[k]; e < start[k + 1]; ++e) {
-                const Footprint& fp = footprints[e];
+                const uint32_t t = entryTriangle[e];
+                const Footprint& fp = footprints[t];
                 if (fp.x0 > boxMax.x() || fp.x1 < boxMin.x() || fp.z0 > boxMax.z() || fp.z1 < boxMin.z()) continue;
                 // Once: in the first cell that both the triangle and the box cover.
-                const uint32_t t = entryTriangle[e];
                 const Cell first = firstCells[t];
                 if (x != std::max(int(first.x), ax) || z != std::max(int(first.z), az)) continue;
                 const Vec3* c = &corners[size_t(t) * 3];

@@ -3,7 +3,7 @@
 // bounds touch. A short probe reads the few triangles of its cells, and a body's contacts the
 // triangles of the cells under its box (TriangleGridShape), instead of walking a tree that
 // takes long to build. A triangle spans several cells (track meshes are long ribbons): a cell
-// holds only its triangles' footprints and numbers, the corners and planes are kept once.
+// holds only its triangles' numbers; footprints, corners and planes are kept once.
 
 #include <btBulletCollisionCommon.h>
 
@@ -20,18 +20,16 @@ struct TriangleGrid {
     btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // bounds of every triangle
     float slack = 0;                     // the widest edge slack of the hit test, m
     std::vector<uint32_t> start;  // nx * nz + 1 offsets into the entries
-    // Per entry (a triangle in one cell): the triangle's x/z bounds (min x, max x, min z,
-    // max z), widened by the slack the hit test allows at the edges, so a probe beside them is
-    // passed over cheaply; and its number.
+    std::vector<uint32_t> entryTriangle;  // per entry (a triangle in one cell): its number
+    // Per triangle, by its number in the piece: its x/z bounds (min x, max x, min z, max z),
+    // widened by the slack the hit test allows at the edges, so a probe beside them is passed
+    // over cheaply; three corners; its plane as the hit test works it out, (v1 - v0) x
+    // (v2 - v0) and its dot with v0, kept so a probe does not work it out again every step;
+    // the first cell of its range, so a query over several cells reports it once.
     struct Footprint {
         float x0, x1, z0, z1;
     };
     std::vector<Footprint> footprints;
-    std::vector<uint32_t> entryTriangle;
-    // Per triangle, by its number in the piece: three corners; its plane as the hit test works
-    // it out, (v1 - v0) x (v2 - v0) and its dot with v0, kept so a probe does not work it out
-    // again every step; the first cell of its range, so a query over several cells reports it
-    // once.
     std::vector<Vec3> corners;
     struct Plane {
         float nx, ny, nz, dist;

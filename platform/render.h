@@ -175,6 +175,7 @@ public:
     float range = 10;      // m
     float spotAngle = 40;  // degrees, full cone
     bool shadows = false;  // directional only
+    float flareSize = 0;   // m: a soft glow drawn round the lamp while it shines; 0: none
     static void reflect(FieldList<Light>& r);
     uint64_t engineId = 0;
 };
@@ -198,6 +199,14 @@ public:
     float startSpeed = 3;
     float startSize = 0.5f;
     float endSizeScale = 2;
+    float endAlpha = 0;                 // alpha multiplier at the end of a particle's life
+    Color endTint = Color::white();     // colour multiplier at the end of life
+    float sizeVariation = 0;            // 0..1, each particle's size +- this share
+    float lifetimeVariation = 0;        // 0..1
+    float speedVariation = 0;           // 0..1
+    float stretch = 0;                  // s of motion a particle is drawn long (sparks); 0: square
+    float drag = 0;                     // 1/s
+    float shapeRadius = 0.1f;           // m, spawn disc radius
     float coneAngle = 25;
     Vec3 gravity{0, 0, 0};
     ParticleSpace simulationSpace = ParticleSpace::World;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/resources.h"
+
 void Skidmark::reflect(eng::FieldList<Skidmark>& r) {
     r.field("skidmarksMaterial", &Skidmark::skidmarksMaterial);
     r.field("markIndex", &Skidmark::markIndex);
@@ -27,6 +29,8 @@ void Skidmark::onFirstFrame() {
     mr->setMesh(marksMesh);
     mr->castShadows = false;
     mr->receiveShadows = false;
+    // Without a material set in the scene the marks are dark rubber with a tread, blended.
+    if (!skidmarksMaterial) skidmarksMaterial = {kDefaultMaterial, eng::Assets::load<eng::Material>(kDefaultMaterial)};
     if (skidmarksMaterial) mr->setSharedMaterials({skidmarksMaterial.asset});
     AllocateBuffers();
 }

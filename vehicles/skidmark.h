@@ -32,6 +32,8 @@ public:
         bool operator==(const Rgba8&) const = default;
     };
 
+    /// The material of the marks when the scene sets none.
+    static constexpr const char* kDefaultMaterial = "material:Transparent?texture=textures/fx/skidmark.png";
     eng::AssetRef<eng::Material> skidmarksMaterial;
     int markIndex = 0;  // next section to write
     std::vector<MarkSection> skidmarks;

@@ -46,6 +46,7 @@ struct ParticleBatch {
     uint32_t quadCount = 0;
     uint32_t textureSlot = 0;
     Color tint = Color::white();
+    bool additive = false;     // added to what is behind (flames, sparks, light flares)
 };
 
 struct ViewPlan {

@@ -121,6 +121,7 @@ private:
     void drawItems(const std::vector<DrawItem>& items, const std::vector<LightData>& lights);
     void drawParticles(const ViewPlan& v);
     void drawBlobs(const FramePlan& plan, const ViewPlan& v);
+    void setBlend(bool additive);
     void drawSky(const FramePlan& plan, const ViewPlan& v);
     void applyFilter(const TextureDef& def);
     void drawCanvas(const CanvasRenderer& c, int w, int h);
@@ -461,7 +462,8 @@ const Program& GlBackend::programFor(const DrawItem& d) const {
             if (shadowReady_ && d.receiveShadows) return plain ? plainLitShadow_ : litShadow_;
             return plain ? plainLit_ : lit_;
         case ShaderKind::Unlit:
-        case ShaderKind::Particle: return plain ? plainUnlit_ : unlit_;
+        case ShaderKind::Particle:
+        case ShaderKind::Additive: return plain ? plainUnlit_ : unlit_;
         case ShaderKind::Sky: return skyMesh_;
     }
     return lit_;
@@ -709,8 +711,13 @@ void GlBackend::drawItems(const std::vector<DrawItem>& items, const std::vector<
     const Program* current = nullptr;
     uint32_t lastMesh = UINT32_MAX, lastTex = UINT32_MAX;
     int cull = -1;
+    bool additive = false;
     for (const DrawItem& d : items) {
         if (d.meshSlot >= meshes_.size() || !meshes_[d.meshSlot].vao) continue;
+        if ((d.shader == ShaderKind::Additive) != additive) {
+            additive = !additive;
+            setBlend(additive);
+        }
         const Program& p = programFor(d);
         if (&p != current) {
             glUseProgram(p.id);
@@ -744,6 +751,13 @@ void GlBackend::drawItems(const std::vector<DrawItem>& items, const std::vector<
                        reinterpret_cast<void*>(static_cast<uintptr_t>(d.firstIndex) * 4));
         if (software_ && ++drawsSinceFlush_ >= kSoftwareFlushDraws) handOverToRasteriser();
     }
+    if (additive) setBlend(false);
+}
+
+// Straight alpha over what is behind, or added to it.
+void GlBackend::setBlend(bool additive) {
+    if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 // Flushes the draws so far to the rasteriser, unless it still has the lot before the last
@@ -792,12 +806,15 @@ void GlBackend::drawParticles(const ViewPlan& v) {
     glUniform4f(p.texST, 1, 1, 0, 0);
     glUniform3f(p.emission, 0, 0, 0);
     glDisable(GL_CULL_FACE);
+    bool additive = false;
     for (const ParticleBatch& b : v.particleBatches) {
+        if (b.additive != additive) setBlend(additive = b.additive);
         bindTexture(b.textureSlot, 0);
         glUniform4f(p.color, b.tint.r, b.tint.g, b.tint.b, b.tint.a);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstVertex / 4) * 6 * 4));
     }
+    if (additive) setBlend(false);
 }
 
 void GlBackend::drawBlobs(const FramePlan& plan, const ViewPlan& v) {

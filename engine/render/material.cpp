@@ -11,7 +11,8 @@ constexpr Entry kShaders[] = {{"Standard", ShaderKind::Standard},
                               {"Unlit", ShaderKind::Unlit},
                               {"Transparent", ShaderKind::Transparent},
                               {"Particle", ShaderKind::Particle},
-                              {"Sky", ShaderKind::Sky}};
+                              {"Sky", ShaderKind::Sky},
+                              {"Additive", ShaderKind::Additive}};
 }  // namespace
 
 bool shaderFromName(std::string_view name, ShaderKind& out) {

@@ -17,13 +17,16 @@ namespace eng::render {
 ///   "Transparent" as Standard, alpha-blended, no depth write (ghost copies, skid marks).
 ///   "Particle"    unlit, alpha-blended, vertex colour (particle systems).
 ///   "Sky"         unlit vertex colour, no fog, drawn behind everything (sky domes).
-enum class ShaderKind { Standard, Unlit, Transparent, Particle, Sky };
+///   "Additive"    unlit, added to what is behind it, no depth write (flames, sparks, glows).
+enum class ShaderKind { Standard, Unlit, Transparent, Particle, Sky, Additive };
 
 /// Parses a shader name; false when the name is unknown (`out` is left unchanged).
 bool shaderFromName(std::string_view name, ShaderKind& out);
 const char* shaderName(ShaderKind kind);
 /// Blended shaders draw after the opaque ones, back to front.
-inline bool isBlended(ShaderKind k) { return k == ShaderKind::Transparent || k == ShaderKind::Particle; }
+inline bool isBlended(ShaderKind k) {
+    return k == ShaderKind::Transparent || k == ShaderKind::Particle || k == ShaderKind::Additive;
+}
 
 struct Material {
     std::string name = "Material";  // for log lines

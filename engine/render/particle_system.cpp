@@ -59,8 +59,11 @@ void ParticleSystem::spawnOne() {
         p.position = offset;
         p.velocity = dir * def_.startSpeed;
     }
-    p.lifetime = std::max(0.01f, def_.startLifetime);
-    p.size = def_.startSize;
+    auto vary = [&](float amount) { return 1.0f + (random01() * 2.0f - 1.0f) * std::clamp(amount, 0.0f, 1.0f); };
+    p.velocity = p.velocity * vary(def_.speedVariation);
+    p.lifetime = std::max(0.01f, def_.startLifetime * vary(def_.lifetimeVariation));
+    p.sizeScale = vary(def_.sizeVariation);
+    p.size = def_.startSize * p.sizeScale;
     p.color = def_.startColor;
     particles_.push_back(p);
 }
@@ -82,9 +85,11 @@ void ParticleSystem::simulate(float dt) {
         p.velocity = (p.velocity + gravity * dt) * damp;
         p.position += p.velocity * dt;
         float t = p.age / p.lifetime;
-        p.size = def_.startSize * lerpUnclamped(1.0f, def_.endSizeScale, t);
-        p.color = def_.startColor;
-        p.color.a = def_.startColor.a * lerpUnclamped(1.0f, def_.endAlpha, t);
+        p.size = def_.startSize * p.sizeScale * lerpUnclamped(1.0f, def_.endSizeScale, t);
+        const Color& e = def_.endTint;
+        p.color = {def_.startColor.r * lerpUnclamped(1.0f, e.r, t), def_.startColor.g * lerpUnclamped(1.0f, e.g, t),
+                   def_.startColor.b * lerpUnclamped(1.0f, e.b, t),
+                   def_.startColor.a * lerpUnclamped(1.0f, def_.endAlpha, t)};
         ++i;
     }
     if (!playing_) return;
@@ -99,6 +104,10 @@ void ParticleSystem::simulate(float dt) {
         emitCarry_ -= static_cast<float>(n);
         emit(n);
     }
+}
+
+Vec3 ParticleSystem::worldVelocity(const Particle& p) const {
+    return def_.space == SimulationSpace::World ? p.velocity : rotation_ * p.velocity;
 }
 
 Vec3 ParticleSystem::worldPosition(const Particle& p) const {

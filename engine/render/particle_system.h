@@ -24,6 +24,12 @@ struct ParticleDef {
     float endSizeScale = 2;       // size at the end of life = startSize * this
     Color startColor = Color::white();
     float endAlpha = 0;           // alpha multiplier at the end of life
+    Color endTint = Color::white();  // colour multiplier at the end of life (a flame cools)
+    float sizeVariation = 0;      // 0..1: each particle's size is startSize * (1 +- this)
+    float lifetimeVariation = 0;  // 0..1, likewise for its lifetime
+    float speedVariation = 0;     // 0..1, likewise for its speed
+    float stretch = 0;            // s: the quad is drawn this long along the velocity (sparks,
+                                  // speed lines); 0: a square facing the camera
     float coneAngle = 25;         // degrees, half angle around +z
     float shapeRadius = 0.1f;     // m, spawn disc radius
     Vec3 gravity{0, 0, 0};        // m/s^2, world space
@@ -39,6 +45,7 @@ struct Particle {
     float age = 0;
     float lifetime = 1;
     float size = 1;
+    float sizeScale = 1;  // its own share of startSize (sizeVariation)
     Color color;
 };
 
@@ -74,6 +81,8 @@ public:
     int particleCount() const { return static_cast<int>(particles_.size()); }
     /// World position of a particle (local-space systems follow the emitter).
     Vec3 worldPosition(const Particle& p) const;
+    /// World velocity of a particle, m/s.
+    Vec3 worldVelocity(const Particle& p) const;
     const ParticleDef& def() const { return def_; }
 
 private:

@@ -117,7 +117,8 @@ void Light::reflect(FieldList<Light>& r) {
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)
         .field("spotAngle", &Light::spotAngle)
-        .field("shadows", &Light::shadows);
+        .field("shadows", &Light::shadows)
+        .field("flareSize", &Light::flareSize);
 }
 
 void ParticleSystem::reflect(FieldList<ParticleSystem>& r) {
@@ -129,6 +130,14 @@ void ParticleSystem::reflect(FieldList<ParticleSystem>& r) {
         .field("startSpeed", &ParticleSystem::startSpeed)
         .field("startSize", &ParticleSystem::startSize)
         .field("endSizeScale", &ParticleSystem::endSizeScale)
+        .field("endAlpha", &ParticleSystem::endAlpha)
+        .field("endTint", &ParticleSystem::endTint)
+        .field("sizeVariation", &ParticleSystem::sizeVariation)
+        .field("lifetimeVariation", &ParticleSystem::lifetimeVariation)
+        .field("speedVariation", &ParticleSystem::speedVariation)
+        .field("stretch", &ParticleSystem::stretch)
+        .field("drag", &ParticleSystem::drag)
+        .field("shapeRadius", &ParticleSystem::shapeRadius)
         .field("coneAngle", &ParticleSystem::coneAngle)
         .field("gravity", &ParticleSystem::gravity)
         .field("simulationSpace", &ParticleSystem::simulationSpace)

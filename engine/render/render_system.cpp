@@ -209,8 +209,10 @@ ParticleDef particleDef(const eng::ParticleSystem& p) {
     return {.maxParticles = p.maxParticles, .looping = p.looping, .duration = p.duration,
             .playOnCreate = p.playOnAwake, .emissionEnabled = p.emission_, .emissionRate = p.rate_,
             .startLifetime = p.startLifetime, .startSpeed = p.startSpeed, .startSize = p.startSize,
-            .endSizeScale = p.endSizeScale, .startColor = p.startColor_, .coneAngle = p.coneAngle,
-            .gravity = p.gravity,
+            .endSizeScale = p.endSizeScale, .startColor = p.startColor_, .endAlpha = p.endAlpha,
+            .endTint = p.endTint, .sizeVariation = p.sizeVariation, .lifetimeVariation = p.lifetimeVariation,
+            .speedVariation = p.speedVariation, .stretch = p.stretch, .coneAngle = p.coneAngle,
+            .shapeRadius = p.shapeRadius, .gravity = p.gravity, .drag = p.drag,
             .space = p.simulationSpace == ParticleSpace::World ? SimulationSpace::World : SimulationSpace::Local};
 }
 
@@ -268,7 +270,7 @@ void RenderSystem::render() {
         ps->visible = p->isActiveAndEnabled();
         if (p->material) {
             MaterialRef m = materialFor(st, r, p->material.asset);
-            if (m) m->shader = m->shader == "Standard" ? "Particle" : m->shader;
+            if (m) m->shader = m->shader == "Additive" ? "Additive" : "Particle";
             const_cast<ParticleDef&>(ps->def()).material = m;
         }
     }
@@ -356,7 +358,7 @@ void RenderSystem::syncScene(State& st, Renderer& r, long stamp) {
         *d = {.name = l->name(), .type = kTypes[static_cast<int>(l->kind)], .color = l->color,
               .intensity = l->intensity, .range = l->range, .spotAngle = l->spotAngle,
               .position = l->transform().position(), .rotation = l->transform().rotation(),
-              .enabled = l->isActiveAndEnabled(), .shadows = l->shadows};
+              .enabled = l->isActiveAndEnabled(), .shadows = l->shadows, .flareSize = l->flareSize};
     }
     releaseDead(st.lights, stamp, [&](uint64_t h) { r.destroyLight(unpack<LightId>(h)); });
 

@@ -83,10 +83,10 @@ TextureData blobSpot(int size) {
 const std::vector<QualityDef>& qualityLevels() {
     static const std::vector<QualityDef> levels = {
         {.name = "Low", .shadows = ShadowMode::Blob, .anisotropy = 1, .renderScale = 0.5f,
-         .particleFraction = 0.5f, .maxLocalLights = 4, .skyDome = false, .clouds = false,
+         .particleFraction = 0.5f, .blurSamples = 0, .maxLocalLights = 4, .skyDome = false, .clouds = false,
          .detailDistance = 0.6f},
         {.name = "Medium", .shadows = ShadowMode::Blob, .shadowMapSize = 1024, .anisotropy = 4,
-         .renderScale = 0.75f, .antiAlias = AntiAlias::Fxaa},
+         .renderScale = 0.75f, .antiAlias = AntiAlias::Fxaa, .blurSamples = 4},
         {.name = "High", .shadows = ShadowMode::Map, .shadowMapSize = 2048, .anisotropy = 8,
          .antiAlias = AntiAlias::Msaa, .msaaSamples = 4},
     };
@@ -419,12 +419,14 @@ void Renderer::render() {
     // Sun: the first enabled directional light that casts shadows, else the first enabled one.
     const LightDef* sun = nullptr;
     std::vector<LightData> locals;
+    std::vector<const LightDef*> flares;
     impl_->lights.forEach([&](LightId, LightDef& l) {
         if (!l.enabled || l.intensity <= 0) return;
         if (l.type == LightType::Directional) {
             if (!sun || (l.shadows && !sun->shadows)) sun = &l;
             return;
         }
+        if (l.flareSize > 0) flares.push_back(&l);
         LightData d;
         d.position = l.position;
         d.range = std::max(0.01f, l.range);
@@ -487,6 +489,9 @@ void Renderer::render() {
         v.eye = cam->position;
         v.farClip = cam->farClip;
         v.radialBlur = cam->radialBlur;
+        // The blur reads the whole view once per tap: the level caps the taps.
+        v.radialBlur.samples = std::min(v.radialBlur.samples, quality_.blurSamples);
+        if (v.radialBlur.samples < 2) v.radialBlur.enabled = false;
         Vec3 fwd = cam->rotation * Vec3::forward();
         auto planes = frustumPlanes(v.viewProjection);
 
@@ -580,6 +585,8 @@ void Renderer::render() {
             b.firstVertex = static_cast<uint32_t>(v.particleVertices.size());
             b.textureSlot = textureSlot(*m);
             b.tint = m->color;
+            b.additive = impl_->resolveShader(*m) == ShaderKind::Additive;
+            const float stretch = ps->def().stretch;
             float kept = 0;
             for (const Particle& p : ps->particles()) {
                 // At a fraction below 1, an even spread of the particles is drawn.
@@ -591,6 +598,17 @@ void Renderer::render() {
                 if (!sphereVisible(planes, wp, h)) continue;
                 Color32 col = toColor32(p.color);
                 Vec3 rx = right * h, uy = up * h;
+                if (stretch > 0) {
+                    // Long along the velocity as the camera sees it, the particle's size across.
+                    Vec3 vel = ps->worldVelocity(p);
+                    Vec3 along = vel - fwd * dot(vel, fwd);
+                    float len = along.magnitude();
+                    if (len > 1e-3f) {
+                        along = along * (1.0f / len);
+                        uy = along * (h + len * stretch * 0.5f);
+                        rx = cross(fwd, along).normalized() * h;
+                    }
+                }
                 v.particleVertices.push_back({wp - rx + uy, {0, 0}, col});
                 v.particleVertices.push_back({wp + rx + uy, {1, 0}, col});
                 v.particleVertices.push_back({wp + rx - uy, {1, 1}, col});
@@ -600,6 +618,34 @@ void Renderer::render() {
             st.particles += static_cast<int>(b.quadCount);
             if (b.quadCount > 0) v.particleBatches.push_back(b);
         });
+
+        // Lamp flares: one additive batch of soft spots, as bright as the lamp is lit (brake
+        // lights go from 0 to 8); a spot lamp's glow shows only to those in front of it.
+        if (!flares.empty()) {
+            ParticleBatch b;
+            b.firstVertex = static_cast<uint32_t>(v.particleVertices.size());
+            b.textureSlot = textureSlot(*impl_->particleMaterial);
+            b.additive = true;
+            for (const LightDef* l : flares) {
+                float k = std::clamp(l->intensity / 4.0f, 0.0f, 1.0f);
+                Vec3 toEye = v.eye - l->position;
+                float dist = toEye.magnitude();
+                if (l->type == LightType::Spot && dist > 1e-3f)
+                    k *= std::pow(std::max(0.0f, dot(toEye * (1.0f / dist), (l->rotation * Vec3::forward()).normalized())), 2.0f);
+                float h = l->flareSize * 0.5f;
+                if (k < 0.02f || !sphereVisible(planes, l->position, h)) continue;
+                // Pulled a little towards the eye so the lamp's own housing does not hide it.
+                Vec3 c = l->position + (dist > 1e-3f ? toEye * (std::min(0.3f, dist * 0.5f) / dist) : Vec3{});
+                Color32 col = toColor32({std::min(1.0f, l->color.r), std::min(1.0f, l->color.g), std::min(1.0f, l->color.b), k});
+                Vec3 rx = right * h, uy = up * h;
+                v.particleVertices.push_back({c - rx + uy, {0, 0}, col});
+                v.particleVertices.push_back({c + rx + uy, {1, 0}, col});
+                v.particleVertices.push_back({c + rx - uy, {1, 1}, col});
+                v.particleVertices.push_back({c - rx - uy, {0, 1}, col});
+                ++b.quadCount;
+            }
+            if (b.quadCount > 0) v.particleBatches.push_back(b);
+        }
 
         st.sceneDrawCalls += static_cast<int>(v.opaque.size() + v.blended.size());
         st.particleDrawCalls += static_cast<int>(v.particleBatches.size());

@@ -96,6 +96,7 @@ struct LightDef {
     Quat rotation;          // shines along rotation * +z (directional, spot)
     bool enabled = true;
     bool shadows = false;   // directional only: the first enabled shadowed one is the sun
+    float flareSize = 0;    // m, point and spot: a glow drawn at the lamp while it shines
 };
 
 struct FogDef {
@@ -170,6 +171,7 @@ struct QualityDef {
     AntiAlias antiAlias = AntiAlias::None;
     int msaaSamples = 4;                   // AntiAlias::Msaa
     float particleFraction = 1;            // share of each system's particles drawn, 0..1
+    int blurSamples = 8;                   // most taps of a camera's radial blur; 0: no blur
     int maxLocalLights = 8;                // point and spot lights per view, nearest first
     bool skyDome = true;                   // false: sky cameras clear to one sky colour
     bool clouds = true;                    // the sky dome's cloud layer and sun disc

@@ -69,17 +69,20 @@ def truck(design):
                                          "materials": colour_materials(design)}]},
         {"id": "brakelights", "name": "BrakeLights", "active": True, "position": [0, 1.0 + design.get("ride", 0), -half_len - 0.03],
          "children": [
-             {"name": "BrakeLightL", "position": [-c["width"] * 0.38, 0, 0],
-              "components": [renderer("mesh:box?x=0.3&y=0.14&z=0.04", [1, 0.05, 0.05], "Unlit")]},
-             {"name": "BrakeLightR", "position": [c["width"] * 0.38, 0, 0],
-              "components": [renderer("mesh:box?x=0.3&y=0.14&z=0.04", [1, 0.05, 0.05], "Unlit")]}]},
+             {"name": "BrakeLight" + side, "position": [x * c["width"] * 0.38, 0, 0],
+              "components": [renderer("mesh:box?x=0.3&y=0.14&z=0.04", [1, 0.05, 0.05], "Unlit"),
+                             {"type": "Light", "kind": "Point", "color": [1, 0.05, 0.05, 1], "intensity": 5,
+                              "range": 2.2, "flareSize": 0.55}]}
+             for side, x in (("L", -1), ("R", 1))]},
+        *[{"name": "HeadLight" + side, "position": [x * c["width"] * 0.36, 1.05 + design.get("ride", 0), half_len + 0.05],
+           "components": [{"type": "Light", "kind": "Spot", "color": [1, 0.95, 0.82, 1], "intensity": 1.6,
+                           "range": 16, "spotAngle": 55, "flareSize": 0.8}]}
+          for side, x in (("L", -1), ("R", 1))],
         {"id": "nitro", "name": "NitroGroup", "position": [0, 0.4, -half_len - 0.1],
          "children": [
-             {"name": "Flame%s" % side, "position": [x, 0, 0], "rotation": [0, 180, 0],
-              "components": [{"type": "ParticleSystem", "playOnAwake": False, "emission": False,
-                              "startLifetime": 0.25, "startSpeed": 6, "startSize": 0.35,
-                              "coneAngle": 8, "startColor": [0.3, 0.6, 1.0, 1.0],
-                              "material": "material:Particle?texture=texture:dot"}]}
+             {"name": "Flame%s" % side, "template": "PlayerVehicles/Effects/NitroFlame", "position": [x, 0, 0],
+              "rotation": [0, 180, 0],
+              "components": [{"type": "ParticleSystem", "playOnAwake": False, "emission": False}]}
              for side, x in (("L", -0.5), ("R", 0.5))]},
     ]
     wheel_mesh = {"type": "MeshRenderer", "mesh": "meshes/trucks/%s_wheel.mesh" % name,

@@ -84,9 +84,22 @@ def particles(oid, name, pos, rot, extra):
     return {"id": oid, "name": name, "position": pos, "rotation": rot, "components": [ps]}
 
 
-def light(oid, name, pos, rgb):
+def light(oid, name, pos, rgb, flare=0.55):
     return {"id": oid, "name": name, "position": pos, "components": [
-        {"type": "Light", "kind": "Point", "color": rgb + [1], "intensity": 0, "range": 2.2}]}
+        {"type": "Light", "kind": "Point", "color": rgb + [1], "intensity": 0, "range": 2.2, "flareSize": flare}]}
+
+
+def effect(oid, name, template, pos, rot):
+    """A child made from one of the effect templates (content/resources/PlayerVehicles/Effects)."""
+    return {"id": oid, "name": name, "template": "PlayerVehicles/Effects/" + template, "position": pos, "rotation": rot}
+
+
+def head_lights(hub, half_len, half_w):
+    """Head lamps, always on: a warm cone ahead and a glow on each lamp."""
+    return [{"name": "HeadLight" + side, "position": [x * half_w * 0.72, hub + 1.05, half_len + 0.05],
+             "components": [{"type": "Light", "kind": "Spot", "color": [1, 0.95, 0.82, 1], "intensity": 1.6,
+                             "range": 16, "spotAngle": 55, "flareSize": 0.8}]}
+            for side, x in (("L", -1), ("R", 1))]
 
 
 def truck(design):
@@ -120,28 +133,15 @@ def truck(design):
         sound("crash", "CrashSound", "sounds/vehicle/crash_heavy.wav", False, 0.8),
         light("brakeL", "BrakeLightL", [-half_w * 0.75, hub + 1.2, -half_len - 0.3], [1, 0.05, 0.05]),
         light("brakeR", "BrakeLightR", [half_w * 0.75, hub + 1.2, -half_len - 0.3], [1, 0.05, 0.05]),
-        light("reverse", "ReverseLight", [0, hub + 1.0, -half_len - 0.3], [1, 1, 0.95]),
-        particles("flame1", "NitroFlameL", [-0.45, hub + 0.55, -half_len - 0.15], [0, 180, 0],
-                  {"emission": True, "rateOverTime": 0, "startLifetime": 0.25, "startSpeed": 7, "startSize": 0.4,
-                   "coneAngle": 7, "startColor": [0.35, 0.65, 1.0, 1.0], "playOnAwake": True}),
-        particles("flame2", "NitroFlameR", [0.45, hub + 0.55, -half_len - 0.15], [0, 180, 0],
-                  {"emission": True, "rateOverTime": 0, "startLifetime": 0.25, "startSpeed": 7, "startSize": 0.4,
-                   "coneAngle": 7, "startColor": [0.35, 0.65, 1.0, 1.0], "playOnAwake": True}),
+        light("reverse", "ReverseLight", [0, hub + 1.0, -half_len - 0.3], [1, 1, 0.95], 0.4),
+        effect("flame1", "NitroFlameL", "NitroFlame", [-0.45, hub + 0.55, -half_len - 0.15], [0, 180, 0]),
+        effect("flame2", "NitroFlameR", "NitroFlame", [0.45, hub + 0.55, -half_len - 0.15], [0, 180, 0]),
         {"id": "boost", "name": "BoostEffect", "active": False, "children": [
-            particles("lines", "BoosterLines", [0, hub + 1.5, half_len + 3], [0, 180, 0],
-                      {"rateOverTime": 60, "startLifetime": 0.35, "startSpeed": 30, "startSize": 0.08, "endSizeScale": 1,
-                       "coneAngle": 35, "startColor": [1, 1, 1, 0.6], "simulationSpace": "Local"})]},
-        particles("collect", "BoosterCollect", [0, hub + 1.5, 0], [-90, 0, 0],
-                  {"emission": False, "startLifetime": 0.6, "startSpeed": 4, "startSize": 0.35, "coneAngle": 60,
-                   "startColor": [0.3, 0.8, 1.0, 1.0]}),
-        particles("spark1", "Sparks1", [0, 0, 0], [0, 0, 0],
-                  {"emission": False, "looping": False, "duration": 0.3, "rateOverTime": 120, "startLifetime": 0.3,
-                   "startSpeed": 6, "startSize": 0.06, "coneAngle": 70, "gravity": [0, -9.8, 0],
-                   "startColor": [1.0, 0.8, 0.3, 1.0]}),
-        particles("spark2", "Sparks2", [0, 0, 0], [0, 0, 0],
-                  {"emission": False, "looping": False, "duration": 0.3, "rateOverTime": 120, "startLifetime": 0.3,
-                   "startSpeed": 6, "startSize": 0.06, "coneAngle": 70, "gravity": [0, -9.8, 0],
-                   "startColor": [1.0, 0.8, 0.3, 1.0]}),
+            effect("lines", "BoosterLines", "BoosterLines", [0, hub + 1.5, half_len + 3], [0, 180, 0])]},
+        effect("collect", "BoosterCollect", "BoosterCollect", [0, hub + 1.5, 0], [-90, 0, 0]),
+        effect("spark1", "Sparks1", "Sparks", [0, 0, 0], [0, 0, 0]),
+        effect("spark2", "Sparks2", "Sparks", [0, 0, 0], [0, 0, 0]),
+    ] + head_lights(hub, half_len, half_w) + [
         {"id": "view1", "name": "BonnetView", "position": [0, cab_top + 0.5, half_len - 0.4],
          "components": [{"type": "ChildCameraPosition", "mode": "Fixed"}]},
         {"id": "view2", "name": "HighView", "position": [0, cab_top + 7.0, -half_len - 13.0], "rotation": [24, 0, 0],
@@ -192,24 +192,12 @@ def truck(design):
     return {"root": root}
 
 
-def wheel_particle():
-    return {"root": {"name": "WheelParticle", "components": [
-        {"type": "ParticleSystem", "playOnAwake": True, "emission": False, "rateOverTime": 40, "maxParticles": 128,
-         "startLifetime": 0.9, "startSpeed": 1.2, "startSize": 0.55, "endSizeScale": 2.5, "coneAngle": 40,
-         "gravity": [0, 0.4, 0], "startColor": [0.85, 0.85, 0.85, 0.6],
-         "material": "material:Particle?texture=texture:dot"}]}}
-
-
 def main():
-    os.makedirs(os.path.join(OUT, "Effects"), exist_ok=True)
     for design in DESIGNS:
         write_meshes(design)
         with open(os.path.join(OUT, design["name"] + ".template.json"), "w") as f:
             json.dump(truck(design), f, indent=1)
             f.write("\n")
-    with open(os.path.join(OUT, "Effects", "WheelParticle.template.json"), "w") as f:
-        json.dump(wheel_particle(), f, indent=1)
-        f.write("\n")
 
 
 if __name__ == "__main__":

@@ -358,7 +358,7 @@ void MenuManager::showPanels(State s) {
 }
 
 void MenuManager::refreshBalances() {
-    const std::string coins = std::to_string(StoreManager::GetCoins());
+    const std::string coins = eng::formatN0(StoreManager::GetCoins());
     if (playerCurrency) playerCurrency->text = coins;
     if (UpgradeRef && UpgradeRef->coinsTxt) UpgradeRef->coinsTxt->text = coins;
     if (LvlSelectionRef && LvlSelectionRef->coinsTxt) LvlSelectionRef->coinsTxt->text = coins;
@@ -382,7 +382,7 @@ void MenuManager::watchVideo(RewardNumber n) {
 
 void MenuManager::payVideoCoins(eng::Text* pageCoins) {
     StoreManager::AddCoins(AdManager::kVideoCoins);
-    if (pageCoins) pageCoins->text = std::to_string(StoreManager::GetCoins());
+    if (pageCoins) pageCoins->text = eng::formatN0(StoreManager::GetCoins());
     refreshBalances();
     if (AdManager* ads = AdManager::Get()) ads->rewardnum = 0;
 }

@@ -95,7 +95,7 @@ TEST_F(CarMenuRewards, EachPageVideoPaysOnceAndModesOpenByVideo) {
     tap("VehicleSelectPanel/CoinVideoBtn");
     ASSERT_TRUE(watchToTheEnd());
     EXPECT_EQ(coins(), 2500);
-    EXPECT_EQ(object("VehicleSelectPanel/CoinsObj/Coins")->getComponent<eng::Text>()->text, "2500");
+    EXPECT_EQ(object("VehicleSelectPanel/CoinsObj/Coins")->getComponent<eng::Text>()->text, "2,500");
     ads().OnRewardedEarned();  // a second report of the same video pays nothing
     EXPECT_EQ(coins(), 2500);
     tap("VehicleSelectPanel/SelectBtn");
@@ -103,7 +103,7 @@ TEST_F(CarMenuRewards, EachPageVideoPaysOnceAndModesOpenByVideo) {
     tap("TrackSelectPanel/CoinVideoBtn");
     ASSERT_TRUE(watchToTheEnd());
     EXPECT_EQ(coins(), 5000);
-    EXPECT_EQ(object("TrackSelectPanel/CoinsObj/Coins")->getComponent<eng::Text>()->text, "5000");
+    EXPECT_EQ(object("TrackSelectPanel/CoinsObj/Coins")->getComponent<eng::Text>()->text, "5,000");
 
     // A video closed early pays nothing, and its number is not paid by a later video.
     tap("TrackSelectPanel/CoinVideoBtn");

@@ -11,7 +11,7 @@ jobs=$(nproc)
 # Tests that open a GL context: Mesa's software driver keeps allocations it never frees and
 # unloads itself before the leak check can name them, so under the sanitizers these tests run
 # with the leak check off (address and undefined-behaviour checks stay on).
-GL_TESTS='GlSceneTest|GlEffectsTest|WindowEventsTest|Screenshot'
+GL_TESTS='GlSceneTest|GlEffectsTest|WindowEventsTest|UiWindowTest|Screenshot'
 
 run_preset() {
   local preset=$1

@@ -9,43 +9,36 @@
 
 namespace truckrace {
 
+namespace detail {
+/// A check that `text` is a whole number (or any number) for which `fits` holds; its message
+/// is "\"text\" " + `must`.
+template <typename Fits>
+CLI::Validator numberCheck(bool whole, Fits fits, std::string must, std::string name) {
+    return CLI::Validator(
+        [whole, fits, must](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double v = whole ? static_cast<double>(std::strtoll(text.c_str(), &end, 10)) : std::strtod(text.c_str(), &end);
+            if (end == text.c_str() || *end != '\0') return "\"" + text + "\" is not a " + (whole ? "whole number" : "number");
+            return fits(v) ? std::string() : "\"" + text + "\" " + must;
+        },
+        std::move(name));
+}
+}  // namespace detail
+
 /// A finite number above zero ("5", "0.5"; not "0", "-5", "nan" or "inf").
 inline CLI::Validator positiveNumber() {
-    return CLI::Validator(
-        [](std::string& text) -> std::string {
-            char* end = nullptr;
-            const double v = std::strtod(text.c_str(), &end);
-            if (end == text.c_str() || *end != '\0') return "\"" + text + "\" is not a number";
-            if (!std::isfinite(v) || v <= 0) return "\"" + text + "\" must be a finite number above 0";
-            return {};
-        },
-        "POSITIVE");
+    return detail::numberCheck(false, [](double v) { return std::isfinite(v) && v > 0; }, "must be a finite number above 0",
+                               "POSITIVE");
 }
 
 /// A finite number (not "nan" or "inf"); combine with CLI::Range for its bounds.
 inline CLI::Validator finiteNumber() {
-    return CLI::Validator(
-        [](std::string& text) -> std::string {
-            char* end = nullptr;
-            const double v = std::strtod(text.c_str(), &end);
-            if (end == text.c_str() || *end != '\0') return "\"" + text + "\" is not a number";
-            if (!std::isfinite(v)) return "\"" + text + "\" must be a finite number";
-            return {};
-        },
-        "FINITE");
+    return detail::numberCheck(false, [](double v) { return std::isfinite(v); }, "must be a finite number", "FINITE");
 }
 
 /// A whole number of 0 or more ("0", "120"; not "-3" or "1.5").
 inline CLI::Validator countFromZero() {
-    return CLI::Validator(
-        [](std::string& text) -> std::string {
-            char* end = nullptr;
-            const long long v = std::strtoll(text.c_str(), &end, 10);
-            if (end == text.c_str() || *end != '\0') return "\"" + text + "\" is not a whole number";
-            if (v < 0) return "\"" + text + "\" must be 0 or more";
-            return {};
-        },
-        "COUNT");
+    return detail::numberCheck(true, [](double v) { return v >= 0; }, "must be 0 or more", "COUNT");
 }
 
 }  // namespace truckrace

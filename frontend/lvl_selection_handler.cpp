@@ -87,7 +87,8 @@ void LvlSelectionHandler::focusCentredTile() {
 void LvlSelectionHandler::placeContent() {
     if (!Content) return;
     eng::Vec3 p = Content->transform().localPosition();
-    p.x = static_cast<float>(SelectedLvlIndex / 4) * -kPageWidth;
+    const int page = SelectedLvlIndex / 4;  // four levels a page
+    p.x = static_cast<float>(page) * -kPageWidth;
     Content->transform().setLocalPosition(p);
 }
 

@@ -35,7 +35,8 @@ private:
     uint32_t s_;
 };
 
-inline int samplesFor(float seconds) { return static_cast<int>(seconds * kRate + 0.5f); }
+// Never given a negative time; the rounding stays as it was so the generated sounds do too.
+inline int samplesFor(float seconds) { return static_cast<int>(seconds * kRate + 0.5f); }  // NOLINT(bugprone-incorrect-roundings)
 inline float timeOf(int i) { return static_cast<float>(i) / kRate; }
 
 Buffer silence(float seconds);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs the whole test suite under the release preset,
-# then again under the sanitizer preset (set TRUCKRACE_SKIP_SANITIZERS=1 to skip that pass),
+# runs clang-tidy over the sources (scripts/tidy.sh; TRUCKRACE_SKIP_TIDY=1 skips it),
+# then the suite again under the sanitizer preset (set TRUCKRACE_SKIP_SANITIZERS=1 to skip that pass),
 # then runs every fuzz target for a short while (TRUCKRACE_FUZZ_SECONDS each, default 20;
 # TRUCKRACE_SKIP_FUZZ=1 skips it). Any failure stops the run with a non-zero exit.
 set -euo pipefail
@@ -29,6 +30,10 @@ run_preset() {
 }
 
 run_preset release
+if [ "${TRUCKRACE_SKIP_TIDY:-0}" != "1" ]; then
+  echo "=== clang-tidy ==="
+  ./scripts/tidy.sh
+fi
 if [ "${TRUCKRACE_SKIP_SANITIZERS:-0}" != "1" ]; then
   run_preset asan-ubsan
 fi

@@ -1,7 +1,6 @@
 #include "engine/physics/physics_system.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <optional>
 
@@ -67,8 +66,19 @@ PhysicsSystem& PhysicsSystem::get() {
 PhysicsSystem::PhysicsSystem() : world_(std::make_unique<PhysicsWorld>()) {}
 
 void PhysicsSystem::reset() {
-    assert(bodies_.empty() && colliders_.empty() && wheels_.empty() &&
-           "PhysicsSystem::reset: physics components are still in the scene");
+    // Components still registered would keep handles into the old world; they are taken out
+    // (as if disabled) so nothing dangles, and the caller's mistake is named.
+    if (!bodies_.empty() || !colliders_.empty() || !wheels_.empty()) {
+        const Component* first = !bodies_.empty()      ? static_cast<const Component*>(bodies_.begin()->second.rb)
+                                 : !colliders_.empty() ? static_cast<const Component*>(colliders_.begin()->second.c)
+                                                       : static_cast<const Component*>(wheels_.begin()->second.w);
+        log::error("PhysicsSystem::reset: ", bodies_.size(), " bodies, ", colliders_.size(), " colliders and ",
+                   wheels_.size(), " wheels are still in the scene (first: ", describe(*first),
+                   "); they are taken out of physics");
+        while (!wheels_.empty()) removeWheel(*wheels_.begin()->second.w);
+        while (!colliders_.empty()) removeCollider(*colliders_.begin()->second.c);
+        while (!bodies_.empty()) removeBody(*bodies_.begin()->second.rb);
+    }
     world_ = std::make_unique<PhysicsWorld>();
     ignoredPairs_.clear();
     materials_.clear();

@@ -38,7 +38,8 @@ public:
 
     PhysicsWorld& world() { return *world_; }
     /// A fresh world with the standard layers and default settings (tests). Every physics
-    /// component must already have left.
+    /// component should already have left; any still there is taken out of physics (as if
+    /// disabled) with an error line naming the first.
     void reset();
     bool queriesHitTriggers() const { return queriesHitTriggers_; }
     void setQueriesHitTriggers(bool hit) {

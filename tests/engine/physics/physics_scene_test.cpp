@@ -424,3 +424,24 @@ TEST_F(PhysicsScene, ANonFiniteForceOrTorqueIsIgnoredAndLoggedOncePerBody) {
 }
 
 }  // namespace
+
+TEST_F(PhysicsScene, AResetWithATruckStillInTheSceneNamesItAndLeavesNothingDangling) {
+    ASSERT_TRUE(load(test::groundJson() + ", " + test::truckJson()));
+    run(0.5f);
+    eng::log::Capture log;
+    eng::physics::PhysicsSystem::get().reset();
+    EXPECT_TRUE(log.contains("PhysicsSystem::reset: 1 bodies, 3 colliders and 4 wheels are still in the scene "
+                             "(first: object \"Truck\", Rigidbody)"))
+        << log.text();
+    // The truck is out of physics until its parts are enabled again: it then falls onto a
+    // world that has no ground any more, and destroying it later is safe.
+    eng::GameObject& truck = object("Truck");
+    const float y = truck.transform().position().y;
+    run(0.2f);
+    EXPECT_FLOAT_EQ(truck.transform().position().y, y);
+    auto* rb = truck.getComponent<eng::Rigidbody>();
+    rb->setEnabled(false);
+    rb->setEnabled(true);
+    run(0.5f);
+    EXPECT_LT(truck.transform().position().y, y - 0.5f);
+}

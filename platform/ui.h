@@ -195,15 +195,16 @@ public:
     ui::Node& node() { return *node_; }
     const ui::Node& node() const { return *node_; }
     /// Copies the fields and the Transform into the element and writes back the laid-out
-    /// local position; then syncs the other UI components of the object.
-    void sync(const ui::SyncContext& ctx);
+    /// local position; then syncs the other UI components of the object. `parentSize`, when
+    /// given, is the size of the element's parent (saves working it out again).
+    void sync(const ui::SyncContext& ctx, const Vec2* parentSize = nullptr);
     bool created() const { return created_; }
     ui::SyncCache& syncCache() { return *cache_; }
 
 private:
     void applyPreset();
     void linkToParent();
-    void syncRect();
+    void syncRect(const Vec2* parentSize = nullptr);
     void wirePointerEvents();
     std::unique_ptr<ui::Node> node_;
     std::unique_ptr<ui::SyncCache> cache_;

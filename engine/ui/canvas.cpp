@@ -23,6 +23,15 @@ float CanvasScaler::scaleFor(Vec2 screen) const {
     return 1.0f;
 }
 
+float Canvas::scaleFactor() const {
+    if (!(screen_ == scaledScreen_) || !(scaler == scaledFor_)) {
+        scaledFor_ = scaler;
+        scaledScreen_ = screen_;
+        scale_ = scaler.scaleFor(screen_);
+    }
+    return scale_;
+}
+
 Canvas::Canvas(std::string name) : root_(std::move(name)) {
     root_.canvas_ = this;
     root_.rect.anchorMin = {0, 0};

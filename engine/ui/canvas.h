@@ -20,6 +20,7 @@ struct CanvasScaler {
 
     /// Pixels per canvas unit for a screen of `screen` pixels.
     float scaleFor(Vec2 screen) const;
+    bool operator==(const CanvasScaler&) const = default;
 };
 
 class Canvas {
@@ -37,7 +38,9 @@ public:
 
     void setScreenSize(Vec2 pixels) { screen_ = pixels; }
     Vec2 screenSize() const { return screen_; }
-    float scaleFactor() const { return scaler.scaleFor(screen_); }
+    /// Worked out again only when the scaler or the screen changed (it is read for every
+    /// element's size, and matching width or height costs a log and an exp).
+    float scaleFactor() const;
 
     /// Advances the animators of active elements by `dt` seconds of scaled time.
     void update(float dt);
@@ -45,6 +48,9 @@ public:
 private:
     Node root_;
     Vec2 screen_{1280, 720};
+    mutable CanvasScaler scaledFor_{};
+    mutable Vec2 scaledScreen_{-1, -1};
+    mutable float scale_ = 1;
 };
 
 }  // namespace eng::ui

@@ -13,9 +13,15 @@ Canvas::Canvas() : canvas_(std::make_unique<ui::Canvas>("Canvas")), cache_(std::
 
 Canvas::~Canvas() { ui::UiSystem::get().removeCanvas(*this); }
 
-float Canvas::scaleFactor() const { return canvas_->scaleFactor(); }
+float Canvas::scaleFactor() const {
+    ui::UiSystem::get().layOutIfStale();
+    return canvas_->scaleFactor();
+}
 
-Vec2 Canvas::size() const { return canvas_->root().size(); }
+Vec2 Canvas::size() const {
+    ui::UiSystem::get().layOutIfStale();
+    return canvas_->root().size();
+}
 
 void Canvas::applyScreen(Vec2 px) {
     ui::CanvasScaler& s = canvas_->scaler;
@@ -60,13 +66,18 @@ void Canvas::sync(Vec2 px, const ui::SyncContext& ctx) {
 // ---------------------------------------------------------------- event system
 
 bool EventSystem::isPointerOverUi() {
+    ui::UiSystem::get().layOutIfStale();
     auto& es = ui::UiSystem::get().events();
     return es.pointerOverUi() || es.raycast(Input::mousePosition()) != nullptr;
 }
 
-bool EventSystem::isPointerOverUi(Vec2 px) { return ui::UiSystem::get().events().raycast(px) != nullptr; }
+bool EventSystem::isPointerOverUi(Vec2 px) {
+    ui::UiSystem::get().layOutIfStale();
+    return ui::UiSystem::get().events().raycast(px) != nullptr;
+}
 
 GameObject* EventSystem::objectUnderPointer(Vec2 px) {
+    ui::UiSystem::get().layOutIfStale();
     ui::Node* hit = ui::UiSystem::get().events().raycast(px);
     ui::Node* handler = ui::EventSystem::handlerFor(hit);
     for (ui::Node* n = handler ? handler : hit; n; n = n->parent())

@@ -29,8 +29,10 @@ void syncChildren(GameObject& g, Node& parent, SyncCache& cache, const SyncConte
         }
         parent.setLinkedChildren(linked);
     }
+    // The parent's size is worked out once here, not again from the root for every child.
+    const Vec2 size = parent.size();
     for (eng::RectTransform* rt : cache.children) {
-        rt->sync(ctx);
+        rt->sync(ctx, rt->node().parent() == &parent ? &size : nullptr);
         if (rt->created() && rt->gameObject().activeSelf())
             syncChildren(rt->gameObject(), rt->node(), rt->syncCache(), ctx);
     }
@@ -112,11 +114,18 @@ void RectTransform::onEnable() { node_->setActive(gameObject().activeSelf()); }
 
 void RectTransform::onDisable() { node_->setActive(gameObject().activeSelf()); }
 
-Vec2 RectTransform::rectSize() const { return node_->size(); }
+Vec2 RectTransform::rectSize() const {
+    ui::UiSystem::get().layOutIfStale();
+    return node_->size();
+}
 
-bool RectTransform::containsScreenPoint(Vec2 px) const { return node_->containsScreenPoint(px); }
+bool RectTransform::containsScreenPoint(Vec2 px) const {
+    ui::UiSystem::get().layOutIfStale();
+    return node_->containsScreenPoint(px);
+}
 
 Vec2 RectTransform::screenPosition() const {
+    ui::UiSystem::get().layOutIfStale();
     Vec3 w = node_->worldPosition();
     return {w.x, w.y};
 }
@@ -125,7 +134,7 @@ void RectTransform::refresh() {
     if (created_) syncRect();
 }
 
-void RectTransform::syncRect() {
+void RectTransform::syncRect(const Vec2* parentSize) {
     applyPreset();
     ui::RectTransform& r = node_->rect;
     r.anchorMin = anchorMin;
@@ -146,15 +155,18 @@ void RectTransform::syncRect() {
         r.anchoredPosition = anchoredPosition;
         return;
     }
+    const Vec2 anchor = r.anchorPoint(parentSize ? *parentSize : node_->parent()->size(), node_->parent()->rect.pivot);
     if (mirroredValid_ && lp != mirrored_) {
         // Moved by code or a tween since the last layout: that is the new place.
-        node_->setLocalPosition(lp);
+        r.anchoredPosition = Vec2{lp.x, lp.y} - anchor;
+        r.localZ = lp.z;
         anchoredPosition = r.anchoredPosition;
         mirrored_ = lp;
         return;
     }
     r.anchoredPosition = anchoredPosition;
-    Vec3 now = node_->localPosition();
+    const Vec2 at = anchor + r.anchoredPosition;
+    Vec3 now{at.x, at.y, r.localZ};
     if (now != lp) t.setLocalPosition(now);
     mirrored_ = now;
     mirroredValid_ = true;
@@ -187,11 +199,11 @@ void RectTransform::wirePointerEvents() {
     node_->onDrag.addPersistent("PointerHandler.onPointerDrag", dispatch(&PointerHandler::onPointerDrag));
 }
 
-void RectTransform::sync(const ui::SyncContext& ctx) {
+void RectTransform::sync(const ui::SyncContext& ctx, const Vec2* parentSize) {
     node_->setActive(gameObject().activeSelf());
     if (!created_) return;
     if (node_->name != name()) node_->name = name();
-    syncRect();
+    syncRect(parentSize);
     ui::SyncCache& cache = *cache_;
     if (cache.partsEpoch != World::structureEpoch()) {
         cache.partsEpoch = World::structureEpoch();

@@ -108,6 +108,7 @@ const UiMapEntry* UiMap::find(const std::string& name) const {
 
 UiMap captureUiMap() {
     UiSystem& ui = UiSystem::get();
+    ui.layOutIfStale();
     UiMap map;
     map.scene = SceneManager::activeSceneName();
     map.frame = Time::frameCount();

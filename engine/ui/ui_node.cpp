@@ -15,6 +15,7 @@ namespace eng::ui {
 Node::Node(std::string n) : name(std::move(n)) {}
 
 Node::~Node() {
+    if (destroyPending_) --pendingDestroys_;
     token_->alive = false;
     unlink();
     for (Node* c : children_)
@@ -85,6 +86,7 @@ void Node::removeChild(Node* child) {
 }
 
 void Node::collectDestroyed() {
+    if (pendingDestroys_ == 0) return;
     std::erase_if(children_, [](Node* c) { return c->owned_ && c->destroyPending_; });
     std::erase_if(ownedChildren_, [](const auto& c) { return c->destroyPending_; });
     for (Node* c : children_) c->collectDestroyed();

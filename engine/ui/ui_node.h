@@ -84,7 +84,11 @@ public:
     void removeChild(Node* child);
     /// Hides the element now and destroys it at the end of the current event pass or canvas
     /// update (safe from inside the element's own listeners).
-    void destroyLater() { active_ = false; destroyPending_ = true; }
+    void destroyLater() {
+        active_ = false;
+        if (!destroyPending_) ++pendingDestroys_;
+        destroyPending_ = true;
+    }
     /// Destroys every element below this one that asked for destroyLater().
     void collectDestroyed();
     Canvas* canvas() const;
@@ -118,6 +122,9 @@ private:
     Canvas* canvas_ = nullptr;  // set on the root only
     bool active_ = true;
     bool destroyPending_ = false;
+    // Elements that asked for destroyLater() and still exist, in every tree: while there are
+    // none, collecting them walks nothing (the UI thread is the only one).
+    static inline int pendingDestroys_ = 0;
     bool owned_ = false;  // by the parent (addChild), not linked
     std::vector<Node*> children_;                  // draw order: linked, then owned
     std::vector<std::unique_ptr<Node>> ownedChildren_;

@@ -53,6 +53,8 @@ void UiSystem::update(bool draw) {
     // With no display (the headless renderer) nothing is drawn unless a test or benchmark set
     // the renderer itself; layout still runs, for input and for code that reads positions.
     bool drawing = draw && renderer_ && (explicitRenderer_ || !renderer_->headless());
+    stale_ = draw && !drawing;
+    if (stale_) return;
     Vec2 screen = drawing ? Vec2{static_cast<float>(renderer_->width()), static_cast<float>(renderer_->height())}
                           : screenSize();
     layoutSize_ = screen;

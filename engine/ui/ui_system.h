@@ -55,8 +55,16 @@ public:
     Vec2 layoutSize() const { return layoutSize_; }
     EventSystem& events() { return events_; }
 
-    /// Lays out every canvas now; with `draw` (and a renderer) records them too.
+    /// Lays out every canvas now; with `draw` (and a renderer) records them too. With `draw`
+    /// and nothing to draw into (no display) the layout is only marked stale: it is done
+    /// when something reads it (layOutIfStale) or at the next frame's start, whichever comes
+    /// first, so a headless frame lays the UI out once instead of twice.
     void update(bool draw);
+    /// Lays out now if the last frame's end left the layout stale. Every reader of element
+    /// positions, sizes or hits outside the UI's own passes calls this first.
+    void layOutIfStale() {
+        if (stale_) update(false);
+    }
     /// Forgets presses and keyboard focus (scene changes, tests).
     void reset() { events_.reset(); }
 
@@ -73,6 +81,7 @@ private:
     EventSystem events_;
     render::Renderer* renderer_ = nullptr;
     Vec2 layoutSize_{1280, 720};
+    bool stale_ = false;
     std::unique_ptr<SpriteLibrary> sprites_;
     std::unique_ptr<UiRenderer> drawer_;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_map.h"
 #include "engine/ui/ui_node.h"
 #include "platform/input.h"
 #include "platform/tween.h"
@@ -119,6 +120,35 @@ TEST_F(UiSceneTest, CodeReadsTheSameLayoutAtEveryResolution) {
         float s = screen.y / 720;
         EXPECT_EQ(find<RectTransform>("Coins")->screenPosition(), (Vec2{20 * s, screen.y - 20 * s})) << screen.x;
     }
+}
+
+/// Moves its element 10 units right every frame, as HUD code moves its parts while a race runs.
+class Slide : public Component {
+    ENG_COMPONENT(Slide)
+public:
+    static void reflect(FieldList<Slide>&) {}
+    void onFrame() override { getComponent<RectTransform>()->anchoredPosition.x += 10; }
+};
+
+TEST_F(UiSceneTest, WithNoDisplayWhatCodeReadsIsLaidOutAfterTheFramesMoves) {
+    // Headless, the frame's end leaves the layout to whoever reads it next: every reader must
+    // see the move made during the frame, not the layout of the frame's start.
+    registerComponent<Slide>();
+    ASSERT_TRUE(loadScene(R"({"objects": [{"name": "C", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Coins", "components": [{"type": "RectTransform", "anchors": "top-left", "pivot": [0, 1],
+         "anchoredPosition": [20, -20], "sizeDelta": [100, 50]}, {"type": "Text", "text": "1250"}, {"type": "Slide"}]}]}]})"));
+    frames(1);
+    auto* coins = find<RectTransform>("Coins");
+    ASSERT_TRUE(coins);
+    EXPECT_EQ(coins->screenPosition(), (Vec2{30, 700}));
+    EXPECT_TRUE(coins->containsScreenPoint({31, 699}));
+    EXPECT_FALSE(coins->containsScreenPoint({29, 699}));
+    frames(2);
+    const ui::UiMap map = ui::captureUiMap();
+    const ui::UiMapEntry* e = map.find("Coins");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->rect.min, (Vec2{50, 650}));
+    EXPECT_EQ(findObject("C")->getComponent<Canvas>()->size(), (Vec2{1280, 720}));
 }
 
 struct BlockCase {

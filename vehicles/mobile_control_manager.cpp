@@ -1,5 +1,8 @@
 #include "vehicles/mobile_control_manager.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/ui.h"
@@ -9,6 +12,7 @@
 #include "vehicles/player_chase_camera.h"
 #include "vehicles/player_control.h"
 #include "vehicles/ui_button.h"
+#include "vehicles/vehicle_control.h"
 
 eng::Ref<MobileControlManager> MobileControlManager::instance;
 
@@ -24,14 +28,10 @@ void MobileControlManager::onCreate() {
 void MobileControlManager::UpdateControls(PlayerControl* control) {
     if (!control) return;
     const std::string type = eng::Store::getString("MobileControlType", "Touch");
-    if (type == "Touch") {
-        if (touchPanel) touchPanel->setActive(true);
-        if (tiltPanel) tiltPanel->setActive(false);
-        control->mobileSteerType = MobileSteerType::TouchSteer;
-    } else if (type == "Tilt") {
-        if (touchPanel) touchPanel->setActive(false);
-        if (tiltPanel) tiltPanel->setActive(true);
-        control->mobileSteerType = MobileSteerType::TiltToSteer;
+    if (type == "Touch" || type == "Tilt") {
+        touch_ = type == "Touch";
+        showPanels(true);
+        control->mobileSteerType = touch_ ? MobileSteerType::TouchSteer : MobileSteerType::TiltToSteer;
     } else {
         eng::log::warning("MobileControlManager: saved \"MobileControlType\" is \"", type, "\", neither \"Touch\" nor \"Tilt\"; panels left as they are");
     }
@@ -39,11 +39,45 @@ void MobileControlManager::UpdateControls(PlayerControl* control) {
     SetMobileUiButtons();
 }
 
+void MobileControlManager::showPanels(bool racing) {
+    shownWhileRacing_ = racing;
+    if (touchPanel) touchPanel->setActive(racing && touch_);
+    if (tiltPanel) tiltPanel->setActive(racing && !touch_);
+}
+
+void MobileControlManager::onFrame() {
+    // The controls are for driving: they make way for the results, the pause and the replay.
+    const RaceManager* rm = RaceManager::instance.get();
+    const bool racing = !rm || rm->_raceState == RaceState::Racing;
+    if (playerControl && racing != shownWhileRacing_) showPanels(racing);
+    // The player's own truck steers by the tilt; the touch steering buttons add to it.
+    PlayerControl* pc = playerControl.get();
+    VehicleControl* truck = pc ? pc->getComponent<VehicleControl>() : nullptr;
+    const InputManager* im = InputManager::instance.get();
+    if (truck && im) {
+        const MobileInput& m = im->mobileInput;
+        truck->steerButtons = touch_ && m.steerRight && m.steerLeft ? m.steerRight->inputValue - m.steerLeft->inputValue : 0.0f;
+    }
+}
+
+namespace {
+bool under(const eng::Transform& t, const eng::Transform& ancestor) {
+    for (const eng::Transform* p = &t; p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+}  // namespace
+
 void MobileControlManager::SetMobileUiButtons() {
     InputManager* im = InputManager::instance.get();
     if (!im) return;
     MobileInput& m = im->mobileInput;
-    for (UIButton* b : gameObject().getComponentsInChildren<UIButton>(true)) {
+    // Both panels may carry buttons of the same action: the hidden panel's are bound first,
+    // so that the shown panel's take their place and the pedals the player sees drive.
+    std::vector<UIButton*> buttons = gameObject().getComponentsInChildren<UIButton>(true);
+    if (eng::GameObject* hidden = touch_ ? tiltPanel.get() : touchPanel.get())
+        std::stable_partition(buttons.begin(), buttons.end(), [&](UIButton* b) { return under(b->transform(), hidden->transform()); });
+    for (UIButton* b : buttons) {
         eng::Button* click = b->getComponent<eng::Button>();
         switch (b->buttonAction) {
         case ButtonAction::Accelerate: m.accelerate = b; break;

@@ -1,7 +1,10 @@
 #pragma once
 // Shows the touch or the tilt control panel (saved choice "MobileControlType": "Touch" or
 // "Tilt") and binds the on-screen buttons among its children to the input manager's mobile
-// input, or to the respawn, camera and pause actions.
+// input, or to the respawn, camera and pause actions. The chosen panel shows while the race
+// is on and makes way for the other pages (results, pause, replay). With "Touch" the steering
+// buttons steer the player's truck, beside the tilt its model always reads (held level, the
+// buttons alone steer); with "Tilt" there are none.
 
 #include "platform/scene.h"
 
@@ -18,4 +21,10 @@ public:
     void UpdateControls(PlayerControl* control);
     void SetMobileUiButtons();
     void onCreate() override;
+    void onFrame() override;
+
+private:
+    void showPanels(bool racing);
+    bool touch_ = true;             // the saved choice is "Touch"
+    bool shownWhileRacing_ = true;  // the chosen panel is shown
 };

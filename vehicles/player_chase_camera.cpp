@@ -1,6 +1,7 @@
 #include "vehicles/player_chase_camera.h"
 
 #include "platform/input.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/time.h"
 #include "race/replay_manager.h"
@@ -17,6 +18,29 @@ void PlayerCamera::reflect(eng::FieldList<PlayerCamera>& r) {
 void PlayerCamera::onFrame() {
     if (!target && findTarget("Player")) GetFixedCameraPositions();
     if (InputManager::instance) GetCameraInput();
+}
+
+void PlayerCamera::onAfterFrame() {
+    const VehicleCamera* truckCamera = getComponent<VehicleCamera>();
+    const bool looking = lookLeft || lookRight || (lookBack && IsReversFrontView);
+    const bool inView = cameraMode != CameraMode::Chase && index >= 0 && index < static_cast<int>(fixedCamPosition.size());
+    if (!truckCamera || !truckCamera->enabled() || looking || inView || !target) {
+        ChaseCamera::onAfterFrame();
+        return;
+    }
+    // The chase stays where the truck camera put it, so that a look starts from there.
+    eng::Transform& t = *target;
+    const eng::Transform& cam = transform();
+    velocityDir = rigid ? t.inverseTransformDirection(rigid->velocity()) : eng::Vec3{};
+    wantedRotationAngle = t.rotation().yaw();
+    currentRotationAngle = cam.rotation().yaw();
+    currentHeight = cam.position().y;
+    const eng::Vec3 flat = cam.position() - t.position();
+    currentDistance = eng::Vec3{flat.x, 0, flat.z}.magnitude();
+    if (eng::Camera* c = getComponent<eng::Camera>()) {
+        currentFileOfView = c->fieldOfView;
+        updateFieldOfView(*c);
+    }
 }
 
 void PlayerCamera::GetFixedCameraPositions() {

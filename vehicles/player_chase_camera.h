@@ -3,6 +3,11 @@
 // steps through the fixed views mounted on the truck (children carrying ChildCameraPosition),
 // looks left, right and back on request, and widens its field of view with the truck's speed
 // and nitro.
+//
+// On the race camera it shares with the truck camera (VehicleCamera, which frames the chase
+// the player sees), it takes the camera only for what is its own: a look left, right or back
+// (back also when reversing), its fixed and first-person views; in the plain chase it widens
+// the field of view and leaves the pose to the truck camera.
 
 #include "vehicles/chase_camera.h"
 
@@ -20,6 +25,7 @@ public:
 
     void onFirstFrame() override { startChase(); }
     void onFrame() override;
+    void onAfterFrame() override;
 
 protected:
     void updateFieldOfView(eng::Camera& c) override;

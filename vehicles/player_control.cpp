@@ -30,8 +30,9 @@ void PlayerControl::onFirstFrame() {
         return;
     }
     autoAcceleration = eng::Store::getString("AutoAcceleration", "False") == "True";
-    if (inputType != InputTypes::Desktop)
-        if (MobileControlManager* m = MobileControlManager::instance.get()) m->UpdateControls(this);
+    // The on-screen controls work beside the keys and the pad (a desktop with a touch screen,
+    // a player clicking the pedals): their panel follows the saved choice whatever the device.
+    if (MobileControlManager* m = MobileControlManager::instance.get()) m->UpdateControls(this);
 }
 
 void PlayerControl::onFrame() {
@@ -45,21 +46,25 @@ void PlayerControl::desktopControl() {
     using eng::Input;
     if (im.inputDevice == InputDevice::Keyboard) {
         const KeyboardInput& k = im.keyboardInput;
-        const float throttle = autoAcceleration ? 1.0f : std::clamp(Input::getAxis(k.throttle), 0.0f, 1.0f);
-        const float brake = std::clamp(-Input::getAxis(k.brake), 0.0f, 1.0f);
-        const float handbrake = std::clamp(Input::getAxis(k.handbrake), 0.0f, 1.0f);
-        const float steer = std::clamp(Input::getAxis(k.steer), -1.0f, 1.0f);
-        SendInputs(throttle, brake, steer, handbrake, InputManager::key(k.nitro));
+        float throttle = autoAcceleration ? 1.0f : std::clamp(Input::getAxis(k.throttle), 0.0f, 1.0f);
+        float brake = std::clamp(-Input::getAxis(k.brake), 0.0f, 1.0f);
+        float handbrake = std::clamp(Input::getAxis(k.handbrake), 0.0f, 1.0f);
+        float steer = std::clamp(Input::getAxis(k.steer), -1.0f, 1.0f);
+        bool nitro = InputManager::key(k.nitro);
+        addOnScreen(throttle, brake, steer, handbrake, nitro);
+        SendInputs(throttle, brake, steer, handbrake, nitro);
         if (InputManager::keyDown(k.pause))
             if (RaceManager* rm = RaceManager::instance.get()) rm->PauseRace();
         if (InputManager::keyDown(k.respawn)) Respawn();
     } else {
         const XboxControllerInput& x = im.xboxControllerInput;
-        const float throttle = autoAcceleration ? 1.0f : std::clamp(Input::getAxis(x.throttle), 0.0f, 1.0f);
-        const float brake = std::clamp(Input::getAxis(x.brake), 0.0f, 1.0f);
-        const float steer = std::clamp(Input::getAxis(x.steer), -1.0f, 1.0f);
-        const float handbrake = Input::getButton(x.handbrake) ? 1.0f : 0.0f;
-        SendInputs(throttle, brake, steer, handbrake, Input::getButton(x.nitro));
+        float throttle = autoAcceleration ? 1.0f : std::clamp(Input::getAxis(x.throttle), 0.0f, 1.0f);
+        float brake = std::clamp(Input::getAxis(x.brake), 0.0f, 1.0f);
+        float steer = std::clamp(Input::getAxis(x.steer), -1.0f, 1.0f);
+        float handbrake = Input::getButton(x.handbrake) ? 1.0f : 0.0f;
+        bool nitro = Input::getButton(x.nitro);
+        addOnScreen(throttle, brake, steer, handbrake, nitro);
+        SendInputs(throttle, brake, steer, handbrake, nitro);
         if (Input::getButtonDown(x.pause))
             if (RaceManager* rm = RaceManager::instance.get()) rm->PauseRace();
         // On the press, as on the keyboard: holding the button must not respawn every frame.
@@ -77,6 +82,16 @@ void PlayerControl::mobileControl() {
     const float handbrake = m.handBrake ? m.handBrake->inputValue : 0.0f;
     const bool nitro = m.nitro && m.nitro->buttonPressed;
     SendInputs(throttle, brake, std::clamp(steer, -1.0f, 1.0f), handbrake, nitro);
+}
+
+void PlayerControl::addOnScreen(float& throttle, float& brake, float& steer, float& handbrake, bool& nitro) const {
+    const MobileInput& m = InputManager::instance->mobileInput;
+    if (m.accelerate) throttle = std::max(throttle, m.accelerate->inputValue);
+    if (m.brake) brake = std::max(brake, m.brake->inputValue);
+    if (m.handBrake) handbrake = std::max(handbrake, m.handBrake->inputValue);
+    if (m.nitro) nitro = nitro || m.nitro->buttonPressed;
+    if (mobileSteerType == MobileSteerType::TouchSteer && m.steerRight && m.steerLeft)
+        steer = std::clamp(steer + m.steerRight->inputValue - m.steerLeft->inputValue, -1.0f, 1.0f);
 }
 
 void PlayerControl::SendInputs(float accel, float brake, float steer, float handbrake, bool nitro) {

@@ -45,6 +45,9 @@ public:
 private:
     void desktopControl();
     void mobileControl();
+    /// The on-screen buttons added to the device's values: pedals at their largest, nitro
+    /// when either is held, the steering buttons on top of the keys when they steer.
+    void addOnScreen(float& throttle, float& brake, float& steer, float& handbrake, bool& nitro) const;
     struct Sent {
         float accel = 0, brake = 0, steer = 0;
         bool handbrake = false, nitro = false;

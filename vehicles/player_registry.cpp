@@ -2,6 +2,7 @@
 
 #include "vehicles/camera_manager.h"
 #include "vehicles/child_camera_position.h"
+#include "vehicles/cinematic_camera.h"
 #include "vehicles/input_manager.h"
 #include "vehicles/mobile_control_manager.h"
 #include "vehicles/opponent_chase_camera.h"
@@ -19,6 +20,7 @@ void registerPlayerVehicleComponents() {
     eng::registerComponent<CameraManager>();
     eng::registerComponent<PlayerCamera>();
     eng::registerComponent<PlayerCameraNew>();
+    eng::registerComponent<CinematicCamera>();
     eng::registerComponent<ChildCameraPosition>();
     eng::registerComponent<PlayerControl>();
     eng::registerComponent<InputManager>();

@@ -297,7 +297,7 @@ void VehicleControl::readInput() {
         steer = accel = 0;
         brake = shift = false;
     } else if (controlMode == ControlMode::touch) {
-        steerAmount = eng::Input::acceleration().x;
+        steerAmount = std::clamp(eng::Input::acceleration().x + steerButtons, -1.0f, 1.0f);
         accel = accelFwd != 0 ? accelFwd : accelBack;
         steer = eng::moveTowards(steer, steerAmount, 0.07f);
     } else {

@@ -153,6 +153,9 @@ public:
     bool Backward = false;
     float accelFwd = 0, accelBack = 0;  // from the forward and backward touch buttons
     float steerAmount = 0;              // touch mode steering target (the tilt)
+    /// -1..1 from the on-screen steering buttons (the control choice "Touch"), added to the
+    /// tilt in touch mode.
+    float steerButtons = 0;
     float wantedRPM = 0;                // wheel rpm ceiling from the throttle
     float w_rotate = 0;
     float slip = 0, slip2 = 0;          // grip reducers

@@ -17,6 +17,10 @@ void WaypointArrow::onFirstFrame() {
 }
 
 void WaypointArrow::onFrame() {
+    // Away from the truck (on the race camera) it points for the player's truck, which may
+    // be spawned after this component's first frame.
+    if (!_stats)
+        if (eng::GameObject* p = eng::findWithTag("Player")) _stats = p->getComponent<Statistics>();
     eng::Transform* arrow = waypointArrow.get();
     if (!arrow || !_stats || _stats->path.empty()) return;
     const RaceManager* rm = RaceManager::instance.get();

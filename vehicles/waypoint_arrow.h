@@ -1,6 +1,7 @@
 #pragma once
-// The direction arrow over the player's truck: shown during the race only, it turns about the
-// vertical axis towards the racer's next route node.
+// The direction arrow of the player's truck: shown during the race only, it turns about the
+// vertical axis towards the racer's next route node. On the truck it follows that truck's
+// statistics; anywhere else (the race camera) the player's.
 
 #include "platform/scene.h"
 

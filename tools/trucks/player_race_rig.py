@@ -6,8 +6,12 @@ needs around the player's truck.
 - the race cameras and their manager: the starting grid camera, the player camera (chase,
   gauges, touch handlers and the nitro blur), the cinematic camera following an opponent and
   the dummy camera of the fail screen;
-- the dashboard canvas: rev counter with needle, speed, gear letter and nitro bar; the touch
-  panel: gas and brake pedals, drift (handbrake) and nitro buttons, camera and reset.
+- the dashboard canvas: rev counter with needle, speed, gear letter and nitro bar; the
+  on-screen controls under their MobileControlManager, as the saved control choice says:
+  the touch panel (gas and brake pedals, drift (handbrake) and nitro buttons, steering
+  buttons) or the tilt panel (the same without the steering buttons: the tilt steers), and
+  the camera and reset buttons of both;
+- the direction arrow above the road ahead, turning towards the next route node.
 
 Layout in canvas units of a 1280 x 720 reference screen.
 
@@ -52,25 +56,27 @@ def call(method, arg=None):
     return c
 
 
-def pedal(name, anchors, pivot, pos, size, colour, icon, caption, down, up):
-    """A hold button: pressed calls `down`, released calls `up`."""
+def pedal(name, anchors, pivot, pos, size, colour, icon, caption, action):
+    """A hold button: while it is held its input rises to 1 (UIButton `action`)."""
     return {"name": name, "components": [
         rect(anchors, pivot, pos, size),
         image("ui:rounded-panel", colour),
-        # The button only tints the pedal while it is held; the trigger drives.
+        # The button only tints the pedal while it is held; the UIButton drives.
         {"type": "Button", "pressedColor": [0.6, 0.6, 0.6, 1]},
-        {"type": "PointerTrigger", "onPointerDown": [down], "onPointerUp": [up]}],
+        {"type": "UIButton", "buttonAction": action}],
         "children": [
             {"name": "Icon", "components": [rect("center", [0.5, 0.5], [0, 14], [64, 64]),
                                             image("icon:" + icon, [1, 1, 1, 0.95], raycastTarget=False)]},
-            label("Caption", caption, 22, [1, 1, 1, 1], [0, -size[1] / 2 + 24], [size[0], 30])]}
+            label("Caption", caption, 24, [1, 1, 1, 1], [0, -size[1] / 2 + 24], [size[0], 30])]}
 
 
-def click(name, anchors, pivot, pos, size, icon, method):
-    return {"name": name, "components": [
-        rect(anchors, pivot, pos, size),
-        image("ui:circle", [0.08, 0.1, 0.14, 0.55]),
-        {"type": "Button", "onClick": [call(method)]}],
+def click(name, anchors, pivot, pos, size, icon, method=None, action=None):
+    """A round button: calls the camera's `method`, or does the UIButton `action`."""
+    comps = [rect(anchors, pivot, pos, size), image("ui:circle", [0.08, 0.1, 0.14, 0.55]),
+             {"type": "Button", "onClick": [call(method)] if method else []}]
+    if action:
+        comps.append({"type": "UIButton", "buttonAction": action})
+    return {"name": name, "components": comps,
         "children": [{"name": "Icon", "components": [rect("center", [0.5, 0.5], [0, 0], [size[0] * 0.5, size[1] * 0.5]),
                                                      image("icon:" + icon, [1, 1, 1, 0.95], raycastTarget=False)]}]}
 
@@ -111,23 +117,51 @@ def dashboard():
                        raycastTarget=False)]},
              label("NitroLabel", "NITRO", 14, [1, 1, 1, 0.9], [0, 0], [228, 14], outline=False)]},
     ]}
+    def pedals(steering):
+        kids = [
+            pedal("GasPedal", "bottom-right", [1, 0], [-34, 34], [150, 200], [0.12, 0.62, 0.25, 0.72], "f062",
+                  "GAS", "Accelerate"),
+            pedal("BrakePedal", "bottom-right", [1, 0], [-200, 34], [130, 130], [0.75, 0.14, 0.12, 0.72], "f063",
+                  "BRAKE", "Brake"),
+            pedal("NitroButton", "bottom-right", [1, 0], [-200, 180], [130, 110], [0.1, 0.45, 0.9, 0.72], "bolt",
+                  "NITRO", "Nitro"),
+        ]
+        if steering:
+            kids += [
+                pedal("SteerLeft", "bottom-left", [0, 0], [34, 34], [140, 170], [0.2, 0.24, 0.32, 0.72], "chevron-left",
+                      "LEFT", "SteerLeft"),
+                pedal("SteerRight", "bottom-left", [0, 0], [190, 34], [140, 170], [0.2, 0.24, 0.32, 0.72], "chevron-right",
+                      "RIGHT", "SteerRight"),
+                pedal("DriftButton", "bottom-left", [0, 0], [34, 220], [140, 110], [0.9, 0.55, 0.08, 0.72], "refresh",
+                      "DRIFT", "Handbrake"),
+            ]
+        else:
+            kids.append(pedal("DriftButton", "bottom-left", [0, 0], [34, 34], [150, 200], [0.9, 0.55, 0.08, 0.72], "refresh",
+                              "DRIFT", "Handbrake"))
+        return kids
     touch = {"id": "touchpanel", "name": "TouchPanel", "components": [rect("stretch", [0.5, 0.5], [0, 0], [0, 0])],
-             "children": [
-                 pedal("GasPedal", "bottom-right", [1, 0], [-34, 34], [150, 200], [0.12, 0.62, 0.25, 0.72], "f062",
-                       "GAS", call("CarAccelForward", 1.0), call("CarAccelForward", 0.0)),
-                 pedal("NitroButton", "bottom-right", [1, 0], [-200, 34], [130, 130], [0.1, 0.45, 0.9, 0.72], "bolt",
-                       "NITRO", call("CarShift", True), call("CarShift", False)),
-                 pedal("BrakePedal", "bottom-left", [0, 0], [34, 34], [150, 200], [0.75, 0.14, 0.12, 0.72], "f063",
-                       "BRAKE", call("CarAccelBack", -1.0), call("CarAccelBack", 0.0)),
-                 pedal("DriftButton", "bottom-left", [0, 0], [200, 34], [130, 130], [0.9, 0.55, 0.08, 0.72], "refresh",
-                       "DRIFT", call("CarHandBrake", True), call("CarHandBrake", False)),
-                 click("CameraButton", "top-right", [1, 1], [-30, -110], [84, 84], "video-camera", "CameraSwitch"),
-                 click("ResetButton", "top-right", [1, 1], [-124, -110], [84, 84], "truck", "RestCar"),
-             ]}
+             "children": pedals(True)}
+    tilt = {"id": "tiltpanel", "name": "TiltPanel", "active": False,
+            "components": [rect("stretch", [0.5, 0.5], [0, 0], [0, 0])], "children": pedals(False)}
+    views = {"name": "ViewButtons", "components": [rect("stretch", [0.5, 0.5], [0, 0], [0, 0])], "children": [
+        click("CameraButton", "top-right", [1, 1], [-24, -124], [96, 96], "video-camera", action="SwitchCamera"),
+        click("ResetButton", "top-right", [1, 1], [-128, -124], [96, 96], "truck", "RestCar"),
+    ]}
     return {"id": "dashboard", "name": "Dashboard", "components": [
         {"type": "Canvas", "sortOrder": 5},
-        {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}],
-        "children": [gauges, touch]}
+        {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+        {"type": "MobileControlManager", "touchPanel": {"ref": "touchpanel"}, "tiltPanel": {"ref": "tiltpanel"}}],
+        "children": [gauges, touch, tilt, views]}
+
+
+def arrow():
+    """The direction arrow, ahead of and above the race camera: a shaft and a head along +z."""
+    green = "material:Unlit?r=0.2&g=0.95&b=0.35"
+    return {"name": "WaypointArrow", "position": [0, 1.2, 9], "children": [
+        {"name": "Shaft", "position": [0, 0, -0.45], "components": [
+            {"type": "MeshRenderer", "mesh": "mesh:box?x=0.28&y=0.1&z=0.9", "materials": [green], "castShadows": False}]},
+        {"name": "Head", "position": [0, 0, 0.15], "rotation": [90, 0, 0], "components": [
+            {"type": "MeshRenderer", "mesh": "mesh:cone?radius=0.4&height=0.7", "materials": [green], "castShadows": False}]}]}
 
 
 def camera(oid, name, extra, fov=60, pos=(0, 0, 0)):
@@ -142,13 +176,18 @@ def rig():
          "CarUI": {"tachometerNeedle": {"ref": "needle"}, "barShiftGUI": {"ref": "nitrobar"},
                    "speedText": {"ref": "speed"}, "GearText": {"ref": "gear"}},
          "CameraBlurEffect": {"ref": "playercam"}},
-        {"type": "RadialBlur", "strength": 0.12, "samples": 8}], fov=62)
+        {"type": "RadialBlur", "strength": 0.12, "samples": 8},
+        # Its looks (Q, E, C; back when reversing), its views on the truck and the field of view
+        # that widens with speed and nitro; the chase itself is the truck camera's.
+        {"type": "PlayerCamera", "IsReversFrontView": True, "distance": 9, "height": 3.2, "lookAtHeight": 1.5},
+        {"type": "WaypointArrow"}], fov=62)
+    player_cam["children"] = [arrow()]
     return {"root": {"name": "PlayerRaceRig", "children": [
         {"name": "InputManager", "components": [{"type": "InputManager"}]},
         {"id": "cameras", "name": "Cameras", "children": [
             camera("gridcam", "StartingGridCamera", [], fov=55),
             player_cam,
-            camera("cinecam", "CinematicCamera", [{"type": "PlayerCameraNew", "distance": 9, "height": 3}], fov=58),
+            camera("cinecam", "CinematicCamera", [{"type": "CinematicCamera"}], fov=50),
             camera("dummycam", "DummyCamera", [], fov=60, pos=(0, 40, 0)),
         ]},
         {"name": "CameraManager", "components": [

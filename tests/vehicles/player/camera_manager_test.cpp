@@ -132,8 +132,11 @@ TEST_F(ChaseCameraTest, TheOpponentCameraFollowsTheFirstOpponent) {
     eng::GameObject* ai = eng::createObject("AITruck");
     ai->setTag("Opponent");
     ai->transform().setPosition({30, 0.5f, 50});
-    PlayerCameraNew* cam = eng::findObject("CinematicCamera")->getComponent<PlayerCameraNew>();
-    ASSERT_TRUE(cam);
+    // The race rig's cinematic camera is the replay's trackside camera; the opponent chase
+    // camera is a camera of its own.
+    eng::GameObject* camObject = eng::createObject("OpponentCamera");
+    camObject->addComponent<eng::Camera>();
+    PlayerCameraNew* cam = camObject->addComponent<PlayerCameraNew>();
     run(3);
     EXPECT_EQ(cam->target.get(), &ai->transform());
     EXPECT_EQ(cam->index, -1);

@@ -132,7 +132,8 @@ TEST_F(InputTest, TheMobilePanelsFollowTheSavedChoiceAndTheirButtonsDriveTheTruc
             {"name": "Left", "components": [{"type": "UIButton", "buttonAction": "SteerLeft"}]},
             {"name": "Right", "components": [{"type": "UIButton", "buttonAction": "SteerRight"}]}]},
         {"id": "tilt", "name": "Tilt", "children": [
-            {"name": "Brake", "components": [{"type": "UIButton", "buttonAction": "Brake"}]}]}]})";
+            {"name": "Brake", "components": [{"type": "UIButton", "buttonAction": "Brake"}]},
+            {"name": "TiltGas", "components": [{"type": "UIButton", "buttonAction": "Accelerate"}]}]}]})";
     load("Mobile", panels);
     EXPECT_EQ(eng::Store::getString("MobileControlType"), "Touch") << "saved on first use";
     EXPECT_TRUE(MobileControlManager::instance->touchPanel->activeSelf());
@@ -140,6 +141,7 @@ TEST_F(InputTest, TheMobilePanelsFollowTheSavedChoiceAndTheirButtonsDriveTheTruc
     EXPECT_EQ(control->mobileSteerType, MobileSteerType::TouchSteer);
     MobileInput& m = InputManager::instance->mobileInput;
     ASSERT_TRUE(m.accelerate && m.steerRight && m.steerLeft && m.brake);
+    EXPECT_EQ(m.accelerate->name(), "Gas") << "of two gas pedals, the shown panel's drives";
     m.accelerate->onPointerDown({});
     m.steerRight->onPointerDown({});
     run(1);
@@ -153,6 +155,7 @@ TEST_F(InputTest, TheMobilePanelsFollowTheSavedChoiceAndTheirButtonsDriveTheTruc
     EXPECT_FALSE(MobileControlManager::instance->touchPanel->activeSelf());
     EXPECT_TRUE(MobileControlManager::instance->tiltPanel->activeSelf());
     EXPECT_EQ(control->mobileSteerType, MobileSteerType::TiltToSteer);
+    EXPECT_EQ(InputManager::instance->mobileInput.accelerate->name(), "TiltGas");
     play("t=0.02 tilt -0.4");
     run(0.1f);
     EXPECT_FLOAT_EQ(car->steerInput, -0.4f);

@@ -101,7 +101,10 @@ TEST_F(PlayerScreenshotTest, ChaseCameraMidRaceWithGaugesAndTouchPanel) {
 TEST_F(PlayerScreenshotTest, ATouchOnTheGasAndATiltDriveTheTruckAndTheGaugesShowThatMoment) {
     VehicleControl* v = startTrackRace("Track01", "Hornet", 1, 1);
     ASSERT_TRUE(v);
-    eng::RectTransform* gas = eng::findObject("GasPedal")->getComponent<eng::RectTransform>();
+    run(0.1f);  // the touch panel shows once the race is on
+    eng::GameObject* pedal = eng::findObject("GasPedal");
+    ASSERT_TRUE(pedal);
+    eng::RectTransform* gas = pedal->getComponent<eng::RectTransform>();
     const eng::Vec2 at = gas->screenPosition() + eng::Vec2{-70, 90};  // inside the pedal
     const std::string where = std::to_string(at.x) + " " + std::to_string(at.y);
     // The countdown ends about 7 s in; the pedal is held from then on and the tilt steers right.

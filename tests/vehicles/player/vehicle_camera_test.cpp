@@ -153,6 +153,7 @@ TEST_F(VehicleCameraTest, TouchOnTheGasPedalAndATiltDriveTheTruckAndTheGaugesFol
     const eng::Vec3 start = truck->transform().position();
     const float yaw0 = truck->transform().eulerAngles().y;
     truck->PowerShiftValue = 60;
+    cam().startRace();  // the pedals drive once the race is on
     // The pedal's pivot is its bottom-right corner: press a little inside it.
     const std::string where = std::to_string(at.x - 60) + " " + std::to_string(at.y + 80);
     play("t=0.02 touch 0 down " + where + "\nt=2 tilt 0.5\nt=4.1 touch 0 up " + where);
@@ -165,7 +166,8 @@ TEST_F(VehicleCameraTest, TouchOnTheGasPedalAndATiltDriveTheTruckAndTheGaugesFol
     EXPECT_EQ(c.CarUI.GearText->text, std::to_string(truck->currentGear));
     EXPECT_FLOAT_EQ(c.CarUI.barShiftGUI->fillAmount, truck->powerShift / 100);
     EXPECT_GT(c.CarUI.barShiftGUI->fillAmount, 0.5f);
-    run(0.3f);
+    // The on-screen pedal rises and falls at 1.5 a second.
+    run(0.8f);
     EXPECT_EQ(truck->accelFwd, 0) << "releasing the pedal closes the throttle";
 }
 

@@ -268,7 +268,7 @@ void RenderSystem::render() {
         e.handle = p->engineId;
         ps->setTransform(p->transform().position(), p->transform().rotation());
         ps->visible = p->isActiveAndEnabled();
-        if (p->material) {
+        if (p->material && drawScene_) {  // only drawing reads it
             MaterialRef m = materialFor(st, r, p->material.asset);
             if (m) m->shader = m->shader == "Additive" ? "Additive" : "Particle";
             const_cast<ParticleDef&>(ps->def()).material = m;

@@ -60,7 +60,7 @@ void Canvas::onDisable() {
 
 void Canvas::sync(Vec2 px, const ui::SyncContext& ctx) {
     applyScreen(px);
-    ui::syncChildren(gameObject(), canvas_->root(), *cache_, ctx);
+    ui::syncChildren(gameObject(), canvas_->root(), canvas_->root().size(), *cache_, ctx);
 }
 
 // ---------------------------------------------------------------- event system

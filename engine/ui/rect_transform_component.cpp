@@ -15,7 +15,7 @@ namespace eng {
 
 namespace ui {
 
-void syncChildren(GameObject& g, Node& parent, SyncCache& cache, const SyncContext& ctx) {
+void syncChildren(GameObject& g, Node& parent, Vec2 size, SyncCache& cache, const SyncContext& ctx) {
     if (cache.childrenEpoch != World::structureEpoch()) {
         cache.childrenEpoch = World::structureEpoch();
         cache.children.clear();
@@ -29,12 +29,13 @@ void syncChildren(GameObject& g, Node& parent, SyncCache& cache, const SyncConte
         }
         parent.setLinkedChildren(linked);
     }
-    // The parent's size is worked out once here, not again from the root for every child.
-    const Vec2 size = parent.size();
+    // Sizes are handed down the tree, not worked out again from the root for every element.
     for (eng::RectTransform* rt : cache.children) {
-        rt->sync(ctx, rt->node().parent() == &parent ? &size : nullptr);
+        Node& n = rt->node();
+        const bool mine = n.parent() == &parent;
+        rt->sync(ctx, mine ? &size : nullptr);
         if (rt->created() && rt->gameObject().activeSelf())
-            syncChildren(rt->gameObject(), rt->node(), rt->syncCache(), ctx);
+            syncChildren(rt->gameObject(), n, mine ? n.rect.size(size) : n.size(), rt->syncCache(), ctx);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/math.h"
+
 namespace eng {
 class GameObject;
 class RectTransform;
@@ -24,9 +26,9 @@ struct SyncCache {
     std::vector<eng::UiBehaviour*> parts;       // the UI components on the object itself
 };
 
-/// Links the elements of `g`'s UI children under `parent` in child order and lays them out,
-/// top-down so that every parent is laid out before its children. Hidden subtrees and objects
-/// that are canvases of their own are left alone.
-void syncChildren(GameObject& g, Node& parent, SyncCache& cache, const SyncContext& ctx);
+/// Links the elements of `g`'s UI children under `parent` (laid out at `size`) in child order
+/// and lays them out, top-down so that every parent is laid out before its children. Hidden
+/// subtrees and objects that are canvases of their own are left alone.
+void syncChildren(GameObject& g, Node& parent, Vec2 size, SyncCache& cache, const SyncContext& ctx);
 
 }  // namespace eng::ui

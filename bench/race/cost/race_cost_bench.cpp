@@ -5,8 +5,9 @@
 //   - the peak resident memory of those races;
 //   - the fixed cost of a frame, whatever the number of trucks: the frame cost of 1 and of 8
 //     racers over the same simulated time, extended to 0 racers;
-//   - the split by area (physics, vehicles, race, ui, audio, render, other) from the game's
-//     own frame profile (--frame-profile) of one race, in the same unit.
+//   - the split by area (physics, vehicles, race, ui, audio, render, engine, other) from the
+//     game's own frame profile (--frame-profile): of one race, in the same unit, and of a 1- and
+//     an 8-racer run, as each area's fixed cost a frame and its cost a truck a frame.
 // Usage: race_cost_bench [REPEATS [TRACKS]]   (the fixed cost is the median of REPEATS runs,
 // default 3; each track's race runs once, and only the first TRACKS tracks when given)
 
@@ -144,6 +145,32 @@ int main(int argc, char** argv) {
         std::printf("%s, 120 s: a frame costs %.1f us with %d racer and %.1f us with %d; %.2f us a truck\n", tracks.front().c_str(),
                     c1, one.trucks, c8, eight.trucks, perTruck);
         std::printf("BENCH race_fixed_frame_cost_us %.2f us <= 15\n", fixed);
+    }
+
+    // 2b. The same split by area: the game's frame profile of a 1- and an 8-racer run, each
+    // area's cost a frame taken apart into its fixed part and its part per truck.
+    const auto frameProfile = [&](int racers, const char* name) {
+        const fs::path file = dir / name;
+        const Run r = runGame(plus(plus(raceArgs(tracks.front(), racers), span), {"--frame-profile", file.string()}), dir / "p.json");
+        std::ifstream in(file);
+        auto j = nlohmann::json::parse(in, nullptr, false);
+        if (!r.ok || j.is_discarded() || j.value("frames", 0L) <= 0) ++failures, j = nlohmann::json::object();
+        return j;
+    };
+    const auto p1 = frameProfile(1, "profile1.json"), p8 = frameProfile(8, "profile8.json");
+    if (!p1.empty() && !p8.empty()) {
+        std::printf("%s, 120 s, by area (the game's frame profile): us a frame with no truck, and us a truck a frame\n",
+                    tracks.front().c_str());
+        double fixedSum = 0, truckSum = 0;
+        for (const auto& [area, v] : p8["areas"].items()) {
+            const double a1 = p1["areas"].value(area, 0.0) * 1e6 / p1["frames"].get<double>();
+            const double a8 = v.get<double>() * 1e6 / p8["frames"].get<double>();
+            const double perTruck = (a8 - a1) / 7, fixedPart = a1 - perTruck;
+            fixedSum += fixedPart, truckSum += perTruck;
+            std::printf("  %-9s %7.2f us fixed  %7.2f us a truck\n", area.c_str(), fixedPart, perTruck);
+        }
+        std::printf("  %-9s %7.2f us fixed  %7.2f us a truck (in the frame loop; the rest of the process is not "
+                    "in the profile)\n", "all", fixedSum, truckSum);
     }
 
     // 3. Where a race's time goes, by area: the game's frame profile of one race. What the

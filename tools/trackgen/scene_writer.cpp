@@ -295,8 +295,13 @@ Value sceneValue(const TrackLayout& t, const EmitOptions& o) {
     {
         Obj zones("BrakeZones");
         for (size_t k = 0; k < t.brakeZones.size(); ++k) {
-            Obj z = trigger(o, "Brakezone" + twoDigits(static_cast<int>(k + 1)), t.brakeZones[k].box);
-            if (o.has("Brakezone")) z.component(comp("Brakezone", {{"targetSpeed", num(t.brakeZones[k].targetSpeed)}}));
+            const BrakeZone& bz = t.brakeZones[k];
+            Obj z("Brakezone" + twoDigits(static_cast<int>(k + 1)));
+            for (size_t j = 0; j < bz.boxes.size(); ++j) {
+                Obj piece = trigger(o, "Brakezone" + twoDigits(static_cast<int>(k + 1)) + "_" + twoDigits(static_cast<int>(j + 1)), bz.boxes[j]);
+                if (o.has("Brakezone")) piece.component(comp("Brakezone", {{"targetSpeed", num(bz.targetSpeed)}}));
+                z.child(piece.v);
+            }
             zones.child(z.v);
         }
         roots.push_back(zones.v);

@@ -259,6 +259,66 @@ void buildTerrain(TrackLayout& t) {
 
 }  // namespace
 
+// Bends: runs of points tighter than `radius`; runs less than 60 m apart form one bend.
+std::vector<Bend> findBends(const Centreline& c, double radius) {
+    const int n = c.size();
+    std::vector<Bend> bends;
+    int start = 0;
+    while (start < n && c.radius[static_cast<size_t>(start)] < radius) ++start;
+    if (start == n) return bends;
+    const int joinGap = static_cast<int>(std::lround(60.0 / c.spacing));
+    auto r = [&](int k) { return c.radius[static_cast<size_t>(c.wrap(start + k))]; };
+    int lastEnd = -1;
+    for (int k = 0; k < n;) {
+        while (k < n && r(k) >= radius) ++k;
+        if (k >= n) break;
+        const int runFirst = k;
+        int apex = k;
+        while (k < n && r(k) < radius) {
+            if (r(k) < r(apex)) apex = k;
+            ++k;
+        }
+        if (!bends.empty() && runFirst - lastEnd <= joinGap) {
+            Bend& b = bends.back();
+            if (r(apex) < c.radius[static_cast<size_t>(b.apex)]) b.apex = c.wrap(start + apex);
+            b.length = c.wrap(start + k - 1) - b.entry;
+            if (b.length < 0) b.length += n;
+        } else {
+            bends.push_back({c.wrap(start + runFirst), c.wrap(start + apex), k - 1 - runFirst});
+        }
+        lastEnd = k - 1;
+    }
+    return bends;
+}
+
+std::vector<double> speedProfile(const TrackLayout& t, double cornerAccel, double brakeAccel, double topSpeed) {
+    const Centreline& c = t.line;
+    const int n = c.size();
+    // The bend's radius over a 50 m chord (the 12 m one of the centre line picks up kinks a
+    // truck straightens out), and the speed it allows on the grip there.
+    const int half = std::max(1, static_cast<int>(std::lround(25.0 / c.spacing)));
+    std::vector<double> v(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        P2 a = c.points[static_cast<size_t>(c.wrap(i - half))], b = c.points[static_cast<size_t>(i)],
+           e = c.points[static_cast<size_t>(c.wrap(i + half))];
+        double ab = (b - a).length(), be = (e - b).length(), ea = (a - e).length();
+        double area2 = std::fabs(turn(b - a, e - a));
+        double r = area2 < 1e-9 ? 1e6 : ab * be * ea / (2.0 * area2);
+        // Tight bends get a margin: the steering needs time to wind on and off.
+        const double accel = cornerAccel * (0.78 + 0.22 * std::clamp((r - 60.0) / 60.0, 0.0, 1.0));
+        v[static_cast<size_t>(i)] = std::min(topSpeed, std::sqrt(accel * t.gripAt(i) * r));
+    }
+    // Braking before each bend: going backwards round the lap (twice, so the wrap settles),
+    // no point may be faster than what braking at the grip there sheds by the next one.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int k = 2 * n - 1; k >= 0; --k) {
+            const int i = k % n, next = (i + 1) % n;
+            const double vb = std::sqrt(v[static_cast<size_t>(next)] * v[static_cast<size_t>(next)] + 2.0 * brakeAccel * t.gripAt(i) * c.spacing);
+            v[static_cast<size_t>(i)] = std::min(v[static_cast<size_t>(i)], vb);
+        }
+    return v;
+}
+
 bool shapeElevation(TrackLayout& t, std::vector<std::string>& errors) {
     Centreline& c = t.line;
     const int n = c.size();
@@ -398,46 +458,33 @@ void placeObjects(TrackLayout& t) {
         }
     }
 
-    // Bends: runs of points tighter than the brake radius; runs less than 60 m apart form one
-    // bend. Each bend gets a brake zone on its approach, arrow boards and tyre stacks.
+    // Brake zones where the AI trucks cannot go flat out: boxes along the road capping the speed
+    // at the lap's speed profile (the bends' speeds and the braking before them); arrow boards,
+    // tyre stacks and a marshal post at the tight bends.
     t.brakeZones.clear();
     t.props.clear();
-    const int n = c.size();
-    struct Bend {
-        int entry, apex, last;
-    };
-    std::vector<Bend> bends;
-    int start = 0;
-    while (start < n && c.radius[static_cast<size_t>(start)] < kBrakeZoneRadius) ++start;
-    const int joinGap = static_cast<int>(std::lround(60.0 / c.spacing));
-    for (int k = 0; k < n;) {
-        while (k < n && c.radius[static_cast<size_t>(c.wrap(start + k))] >= kBrakeZoneRadius) ++k;
-        if (k >= n) break;
-        int runFirst = k, apex = c.wrap(start + k);
-        while (k < n && c.radius[static_cast<size_t>(c.wrap(start + k))] < kBrakeZoneRadius) {
-            if (c.radius[static_cast<size_t>(c.wrap(start + k))] < c.radius[static_cast<size_t>(apex)]) apex = c.wrap(start + k);
-            ++k;
-        }
-        if (!bends.empty() && runFirst - bends.back().last <= joinGap) {
-            Bend& b = bends.back();
-            if (c.radius[static_cast<size_t>(apex)] < c.radius[static_cast<size_t>(c.wrap(start + b.apex))]) b.apex = apex - start;
-            b.last = k - 1;
-        } else {
-            bends.push_back({runFirst, apex - start, k - 1});
+    {
+        const std::vector<double> v = speedProfile(t, kAiCornerAccel, kAiBrakeAccel, kAiTopSpeed);
+        const int per = std::max(1, static_cast<int>(std::lround(25.0 / c.spacing)));
+        for (int i0 = 0; i0 < c.size(); i0 += per) {
+            double slowest = kAiTopSpeed;
+            for (int k = i0; k < std::min(c.size(), i0 + per); ++k) slowest = std::min(slowest, v[static_cast<size_t>(k)]);
+            if (slowest > 0.92 * kAiTopSpeed) continue;
+            BrakeZone z;
+            z.targetSpeed = std::round(slowest * 2.237);  // mph, the AI driver's unit
+            z.bendRadius = c.radius[static_cast<size_t>(i0)];
+            z.boxes.push_back(boxAt((i0 + per * 0.5) * c.spacing, per * c.spacing + 3.0, 4.0));
+            // Boxes next to each other with one cap make one zone.
+            if (!t.brakeZones.empty() && t.brakeZones.back().targetSpeed == z.targetSpeed && t.brakeZones.back().lastPoint == i0 - per)
+                t.brakeZones.back().boxes.push_back(z.boxes.front());
+            else
+                t.brakeZones.push_back(z);
+            t.brakeZones.back().lastPoint = i0;
         }
     }
-    for (const Bend& b : bends) {
-        int entry = c.wrap(start + b.entry), apex = c.wrap(start + b.apex);
-        double r = c.radius[static_cast<size_t>(apex)];
-        BrakeZone z;
-        double entryS = sOf(entry);
-        z.box = boxAt(entryS - 32.0, 50.0, 4.0);
-        z.bendRadius = r;
-        // About 0.8 g round the bend on asphalt, less on the loose surfaces.
-        double grip = 1.0;
-        for (int k = b.entry - 12; k <= b.last; ++k) grip = std::min(grip, t.gripAt(start + k));
-        z.targetSpeed = std::round(std::sqrt(8.0 * grip * r) * 2.237);
-        t.brakeZones.push_back(z);
+    for (const Bend& b : findBends(c, kBrakeZoneRadius)) {
+        const int apex = b.apex;
+        const double entryS = sOf(b.entry);
         // Arrow boards on the outside, facing the trucks coming in.
         int outside = c.side[static_cast<size_t>(apex)] > 0 ? -1 : 1;
         for (double at : {entryS - 10.0, sOf(apex)}) {
@@ -486,6 +533,7 @@ void placeObjects(TrackLayout& t) {
         minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
     }
     const double margin = 70.0;
+    const int n = c.size();
     Rng rng(t.desc.seed * 7919u + 17u);
     const int sceneryCount = static_cast<int>(t.desc.sceneryDensity * L / 7.5);
     auto clearOfRoad = [&](P2 q, double room) {

@@ -24,6 +24,9 @@ inline constexpr double kBarrierWallHeight = 5.0;
 inline constexpr double kMinRoadWidth = 14.0;
 inline constexpr double kMinBendRadius = 25.0;
 inline constexpr double kBrakeZoneRadius = 60.0;  // bends tighter than this get a brake zone
+inline constexpr double kAiTopSpeed = 55.0;       // m/s, about the fastest AI truck's top speed
+inline constexpr double kAiCornerAccel = 18.0;    // m/s², what the AI trucks' tyres hold in a bend on asphalt
+inline constexpr double kAiBrakeAccel = 9.0;      // m/s², how hard they brake on asphalt
 inline constexpr double kMinLength = 800.0, kMaxLength = 2000.0;
 inline constexpr double kSampleSpacing = 2.5;
 inline constexpr int kGridSlots = 8;
@@ -44,7 +47,8 @@ struct CheckpointMark {
     double timeToAdd = 10;       ///< s, for time checkpoints
 };
 struct BrakeZone {
-    Box box;
+    std::vector<Box> boxes;      ///< along the route, one after the other
+    int lastPoint = 0;           ///< point index of the last box's start (while placing)
     double targetSpeed = 50;     ///< mph, the AI driver's speed unit
     double bendRadius = 0;       ///< m, for reports
 };
@@ -61,6 +65,13 @@ struct Prop {
     Pose pose;
     double scale = 1;
 };
+/// A bend: its first point, the tightest point and the number of points after the first.
+struct Bend {
+    int entry = 0, apex = 0, length = 0;
+};
+/// Runs of points tighter than `radius` (m), runs less than 60 m apart joined; in lap order.
+std::vector<Bend> findBends(const Centreline& c, double radius);
+
 struct Straight {
     int first = 0, count = 0;    ///< sample indices
     double length = 0;           ///< m
@@ -122,6 +133,10 @@ inline constexpr double kMaxGrade = 0.12;  // rise over run a truck can climb an
 bool placeStartLine(TrackLayout& t, std::vector<std::string>& errors);
 /// Waypoints, grid, timing, nitro, brake zones and scenery; needs placeStartLine first.
 void placeObjects(TrackLayout& t);
+
+/// The fastest speed (m/s) at each point for a truck that corners at `cornerAccel` and brakes
+/// at `brakeAccel` (both on asphalt, scaled by each point's grip), never above `topSpeed`.
+std::vector<double> speedProfile(const TrackLayout& t, double cornerAccel, double brakeAccel, double topSpeed);
 
 /// Straight runs of the loop (radius above `minRadius`), longest first.
 std::vector<Straight> findStraights(const Centreline& c, double minRadius, double minLength);

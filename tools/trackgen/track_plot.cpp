@@ -125,7 +125,8 @@ bool plotTrack(const TrackLayout& t, const std::string& pngPath, std::string& er
     band(k(-verge), k(verge), {96, 160, 70});
     band(k(-hw - kKerbWidth), k(hw + kKerbWidth), {200, 40, 40});
     band(k(-hw), k(hw), {90, 90, 95});
-    for (const BrakeZone& z : t.brakeZones) cv.box(z.box, {150, 60, 60});
+    for (const BrakeZone& z : t.brakeZones)
+        for (const Box& b : z.boxes) cv.box(b, {150, 60, 60});
     for (const Box& b : t.nitroTriggers) cv.box(b, {40, 90, 230});
     for (const CheckpointMark& m : t.checkpoints) cv.box(m.box, m.timeCheckpoint ? Rgb{40, 220, 220} : Rgb{230, 40, 230});
     cv.box(t.finishPoint, {255, 150, 0});

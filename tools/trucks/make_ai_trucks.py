@@ -22,28 +22,34 @@ from player_trucks import colour_materials, geometry  # noqa: E402
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "resources", "AITrucks")
 
 SUSPENSION = 0.3
+# Tyre grip of the AI trucks (the friction curves' stiffness; the driven axle gets 1 + traction):
+# about the grip of the player's trucks, so the opponents keep the player's pace in the bends.
+GRIP = 1.8
+CAUTION_SPEED, CAUTION_ANGLE = 0.5, 60
+# Steering per degree of target angle: a little over the driver's 0.01, so the trucks hold their
+# line at speed.
+STEER_SENSITIVITY = 0.02
 
 # Car_Controller fields per truck: its pace and character as an opponent.
 AI = {
-    "Ranger": {"_propulsion": "RWD", "engineTorque": 1500, "topSpeed": 82, "maxSteerAngle": 30, "boost": 600,
+    "Ranger": {"_propulsion": "RWD", "engineTorque": 2600, "topSpeed": 116, "maxSteerAngle": 30, "boost": 950,
                "nitroAddedSpeed": 15},
-    "Hornet": {"_propulsion": "FWD", "engineTorque": 1550, "topSpeed": 86, "maxSteerAngle": 30, "boost": 550,
+    "Hornet": {"_propulsion": "FWD", "engineTorque": 2650, "topSpeed": 122, "maxSteerAngle": 30, "boost": 900,
                "nitroAddedSpeed": 18},
-    "Titan": {"_propulsion": "RWD", "engineTorque": 1900, "topSpeed": 90, "maxSteerAngle": 27, "boost": 700,
+    "Titan": {"_propulsion": "RWD", "engineTorque": 3300, "topSpeed": 128, "maxSteerAngle": 27, "boost": 1100,
               "brakeTorque": 2500, "nitroAddedSpeed": 12},
-    "Courier": {"_propulsion": "FWD", "engineTorque": 1450, "topSpeed": 80, "maxSteerAngle": 31, "boost": 550,
+    "Courier": {"_propulsion": "FWD", "engineTorque": 2550, "topSpeed": 114, "maxSteerAngle": 31, "boost": 900,
                 "nitroAddedSpeed": 16},
-    "Hook": {"_propulsion": "RWD", "engineTorque": 1700, "topSpeed": 84, "maxSteerAngle": 29, "boost": 650,
+    "Hook": {"_propulsion": "RWD", "engineTorque": 2950, "topSpeed": 119, "maxSteerAngle": 29, "boost": 1050,
              "brakeTorque": 2600, "nitroAddedSpeed": 15},
-    "Quarry": {"_propulsion": "RWD", "engineTorque": 2100, "topSpeed": 80, "maxSteerAngle": 28, "boost": 850,
+    "Quarry": {"_propulsion": "RWD", "engineTorque": 3600, "topSpeed": 114, "maxSteerAngle": 28, "boost": 1350,
                "brakeTorque": 2600, "nitroAddedSpeed": 12},
-    "Blaze": {"_propulsion": "RWD", "engineTorque": 1900, "topSpeed": 86, "maxSteerAngle": 29, "boost": 750,
+    "Blaze": {"_propulsion": "RWD", "engineTorque": 3300, "topSpeed": 122, "maxSteerAngle": 29, "boost": 1200,
               "nitroAddedSpeed": 20, "nitroStrength": 6},
-    "Sentinel": {"_propulsion": "RWD", "engineTorque": 2000, "topSpeed": 84, "maxSteerAngle": 29, "boost": 800,
+    "Sentinel": {"_propulsion": "RWD", "engineTorque": 3450, "topSpeed": 119, "maxSteerAngle": 29, "boost": 1300,
                  "nitroAddedSpeed": 14},
-    "Mammoth": {"_propulsion": "RWD", "_speedUnit": "KPH", "engineTorque": 2100, "topSpeed": 140,
-                "maxReverseSpeed": 60, "maxSteerAngle": 29, "boost": 800, "nitroAddedSpeed": 30},
-    "Dune": {"_propulsion": "RWD", "engineTorque": 1650, "topSpeed": 92, "maxSteerAngle": 29, "boost": 600,
+    "Mammoth": {"_propulsion": "RWD", "engineTorque": 3600, "topSpeed": 124, "maxSteerAngle": 29, "boost": 1300, "nitroAddedSpeed": 30},
+    "Dune": {"_propulsion": "RWD", "engineTorque": 2900, "topSpeed": 131, "maxSteerAngle": 29, "boost": 950,
              "nitroAddedSpeed": 25, "nitroStrength": 6},
 }
 
@@ -98,9 +104,9 @@ def truck(design):
                  "suspensionSpring": {"spring": 55000, "damper": 4000, "targetPosition": 0.5},
                  "wheelDampingRate": 5,
                  "forwardFriction": {"extremumSlip": 0.4, "extremumValue": 1.0, "asymptoteSlip": 0.8,
-                                     "asymptoteValue": 0.75, "stiffness": 1.2},
+                                     "asymptoteValue": 0.75, "stiffness": GRIP},
                  "sidewaysFriction": {"extremumSlip": 0.25, "extremumValue": 1.0, "asymptoteSlip": 0.6,
-                                      "asymptoteValue": 0.8, "stiffness": 1.0}},
+                                      "asymptoteValue": 0.8, "stiffness": GRIP}},
                 {"type": "Wheels"},
                 {"type": "AudioSource", "clip": "sounds/surface/skid_asphalt.wav", "loop": True,
                  "volume": 0, "spatialBlend": 1, "minDistance": 2, "playOnAwake": False}]})
@@ -123,7 +129,7 @@ def truck(design):
            "nitroSound": "sounds/vehicle/nitro.wav",
            "crashSounds": ["sounds/vehicle/crash_1.wav", "sounds/vehicle/crash_2.wav", "sounds/vehicle/crash_3.wav"],
            "brakelightGroup": {"ref": "brakelights"}, "nitroGroup": {"ref": "nitro"},
-           "enableNitro": True, "enableSlipstream": True, "slipstreamRayHeight": 0.3,
+           "enableNitro": True, "enableSlipstream": True, "slipstreamRayHeight": 0.3, "traction": GRIP - 1,
            "controllable": True}
     car.update(AI[name])
 
@@ -135,7 +141,9 @@ def truck(design):
              "centerOfMass": com, "automaticCenterOfMass": False},
             {"type": "BoxCollider", "center": box_centre, "size": box_size},
             car,
-            {"type": "OpponentControl"},
+            # Less caution than the driver's defaults: these trucks grip well enough to carry speed into bends.
+            {"type": "OpponentControl", "cautionSpeed": CAUTION_SPEED, "cautionAngle": CAUTION_ANGLE,
+             "steerSensitivity": STEER_SENSITIVITY},
             {"type": "Statistics", "racerDetails": {"vehicleName": name}},
             {"type": "ProgressTracker"},
             {"type": "AudioSource", "loop": True, "spatialBlend": 1, "minDistance": 3, "playOnAwake": False},

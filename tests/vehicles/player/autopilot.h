@@ -5,8 +5,10 @@
 // on straights. Every input change is written down as a scripted input line, so a run can be
 // recorded once and replayed from the file (engine/input/scripted_input.h).
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "engine/input/input_system.h"
@@ -22,6 +24,8 @@ public:
     bool driftEnabled = false;
     bool trace = false;
     float maxDriftSlip = 0;  // largest sideways slip (rad) seen on the handbrake
+    /// Grip of the road at a point (1 = asphalt); bends are taken slower where it is less.
+    std::function<float(eng::Vec3)> gripAt;
 
     void poll(eng::input::InputSystem& sink, float dt) override {
         clock_ += dt;
@@ -43,7 +47,7 @@ public:
         const float mps = v->speed / 2.7f;
         const eng::Vec3 aim = t.inverseTransformPoint(route->GetRoutePosition(dist_ + 9.0f + mps * 0.55f));
         const float angle = std::atan2(aim.x, aim.z) * eng::kRad2Deg;
-        const float vmax = allowedSpeed(*route, dist_);
+        const float vmax = allowedSpeed(*route, dist_, gripAt);
         const float bend = bendAt(*route, dist_ + 4.0f, 25.0f);
         float throttle = mps > vmax + 2.5f ? -1.0f : mps > vmax ? 0.0f : 1.0f;
         if (mps < 3) throttle = 1.0f;
@@ -79,13 +83,15 @@ private:
         return eng::angleBetween(route.GetRoutePoint(at).direction, route.GetRoutePoint(at + span).direction);
     }
     /// Speed (m/s) from which the truck can still slow down for every bend of the next 250 m.
-    static float allowedSpeed(WaypointCircuit& route, float from) {
+    static float allowedSpeed(WaypointCircuit& route, float from, const std::function<float(eng::Vec3)>& gripAt) {
         constexpr float kDecel = 5.0f;  // m/s², a safe braking rate
         float v = 60;
         for (float s = 0; s <= 250; s += 5) {
             const float bend = bendAt(route, from + s, 25.0f);
-            const float corner = bend > 60 ? 14.0f : bend > 45 ? 17.0f : bend > 32 ? 21.0f : bend > 20 ? 27.0f : bend > 10 ? 36.0f : 60.0f;
-            v = std::min(v, std::sqrt(corner * corner + 2 * kDecel * std::max(0.0f, s - 8.0f)));
+            const float grip = gripAt ? std::clamp(gripAt(route.GetRoutePosition(from + s)), 0.2f, 1.0f) : 1.0f;
+            float corner = bend > 60 ? 14.0f : bend > 45 ? 17.0f : bend > 32 ? 21.0f : bend > 20 ? 27.0f : bend > 10 ? 36.0f : 60.0f;
+            if (corner < 60) corner *= std::sqrt(grip);  // v = sqrt(a r): the bend's speed goes with the root of the grip
+            v = std::min(v, std::sqrt(corner * corner + 2 * kDecel * grip * std::max(0.0f, s - 8.0f)));
         }
         return v;
     }

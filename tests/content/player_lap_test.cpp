@@ -65,9 +65,10 @@ protected:
         Lap lap;
         // PLAYER_LAP_TRACE=1 prints where the truck is every 5 s (for a lap that goes wrong).
         const bool trace = std::getenv("PLAYER_LAP_TRACE") != nullptr;
+        const int TRACE_EVERY = trace ? std::max(1, std::atoi(std::getenv("PLAYER_LAP_TRACE"))) : 250;
         int frame = 0;
         runUntil([&] {
-            if (trace && ++frame % 250 == 0) {
+            if (trace && ++frame % TRACE_EVERY == 0) {
                 const eng::Vec3 p = v->transform().position();
                 std::printf("t=%.0f (%.0f, %.1f, %.0f) %.0f display, lap %d, node %d, respawns %d\n", eng::Time::gameTime(), p.x, p.y, p.z,
                             v->speed, stats->lap, stats->currentNodeNumber, stats->respawnCount);

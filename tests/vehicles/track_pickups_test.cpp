@@ -81,9 +81,10 @@ TEST_F(TrackPickups, AnOpponentDrivingThroughTakesThePickup) {
     car->getComponent<OpponentControl>()->setEnabled(false);
     run(0.5f);
     car->motorInput = 1;
-    run(2.0f);
+    run(1.0f);
     EXPECT_TRUE(available());
-    run(4.0f);
+    // Just past it (the pickup comes back 3 s after it was taken).
+    for (int i = 0; i < 250 && car->transform().position().z < 30.0f; ++i) run(0.02f);
     ASSERT_GT(car->transform().position().z, 30.0f);
     EXPECT_FALSE(available()) << "taken on the way through";
 }

@@ -98,7 +98,7 @@ bool checkPlacements(const TrackLayout& t, std::vector<std::string>& errors) {
     const std::string& name = t.desc.name;
     if (t.grid.size() < 6) errors.push_back(name + ": the grid has fewer than 6 slots");
     for (size_t k = 0; k < t.grid.size(); ++k) {
-        const int i = t.line.indexAt(t.line.length - (8.0 + 6.0 * static_cast<double>(k)));
+        const int i = t.line.indexAt(t.line.length - (8.0 + kGridGap * static_cast<double>(k)));
         if (t.line.radius[static_cast<size_t>(i)] < 150.0)
             errors.push_back(name + ": grid slot " + std::to_string(k + 1) + " stands in a bend");
     }

@@ -407,10 +407,11 @@ void placeObjects(TrackLayout& t) {
     double lastS = t.waypoints.back() * c.spacing;
     if (L + 10.0 - lastS > 25.0) t.waypoints.push_back(c.indexAt(std::min(L - 6.0, (lastS + L + 10.0) * 0.5)));
 
-    // Grid: two staggered columns behind the line, slot 1 on the left, 6 m between slots.
+    // Grid: two staggered columns behind the line, slot 1 on the left, 8 m between slots (room
+    // for the trucks to get away without climbing each other).
     t.grid.clear();
     for (int k = 0; k < kGridSlots; ++k) {
-        Pose p = t.poseAt(L - (8.0 + 6.0 * k), (k % 2 == 0 ? -1 : 1) * t.desc.roadWidth * 0.25);
+        Pose p = t.poseAt(L - (8.0 + kGridGap * k), (k % 2 == 0 ? -1 : 1) * t.desc.roadWidth * 0.25);
         p.y += 0.5;  // dropped onto the road
         t.grid.push_back(p);
     }

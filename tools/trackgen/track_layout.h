@@ -25,11 +25,12 @@ inline constexpr double kMinRoadWidth = 14.0;
 inline constexpr double kMinBendRadius = 25.0;
 inline constexpr double kBrakeZoneRadius = 60.0;  // bends tighter than this get a brake zone
 inline constexpr double kAiTopSpeed = 55.0;       // m/s, about the fastest AI truck's top speed
-inline constexpr double kAiCornerAccel = 18.0;    // m/s², what the AI trucks' tyres hold in a bend on asphalt
+inline constexpr double kAiCornerAccel = 17.0;    // m/s², what the AI trucks' tyres hold in a bend on asphalt
 inline constexpr double kAiBrakeAccel = 9.0;      // m/s², how hard they brake on asphalt
 inline constexpr double kMinLength = 800.0, kMaxLength = 2000.0;
 inline constexpr double kSampleSpacing = 2.5;
 inline constexpr int kGridSlots = 8;
+inline constexpr double kGridGap = 8.0;  // m between grid slots along the road
 
 struct Pose {
     P2 pos;

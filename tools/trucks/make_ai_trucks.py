@@ -24,7 +24,7 @@ OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "resources"
 SUSPENSION = 0.3
 # Tyre grip of the AI trucks (the friction curves' stiffness; the driven axle gets 1 + traction):
 # about the grip of the player's trucks, so the opponents keep the player's pace in the bends.
-GRIP = 1.8
+GRIP = 1.6
 CAUTION_SPEED, CAUTION_ANGLE = 0.5, 60
 # Steering per degree of target angle: a little over the driver's 0.01, so the trucks hold their
 # line at speed.
@@ -35,22 +35,22 @@ AI = {
     "Ranger": {"_propulsion": "RWD", "engineTorque": 2600, "topSpeed": 116, "maxSteerAngle": 30, "boost": 950,
                "nitroAddedSpeed": 15},
     "Hornet": {"_propulsion": "FWD", "engineTorque": 2650, "topSpeed": 122, "maxSteerAngle": 30, "boost": 900,
-               "nitroAddedSpeed": 18},
+               "nitroAddedSpeed": 15},
     "Titan": {"_propulsion": "RWD", "engineTorque": 3300, "topSpeed": 128, "maxSteerAngle": 27, "boost": 1100,
               "brakeTorque": 2500, "nitroAddedSpeed": 12},
     "Courier": {"_propulsion": "FWD", "engineTorque": 2550, "topSpeed": 114, "maxSteerAngle": 31, "boost": 900,
-                "nitroAddedSpeed": 16},
+                "nitroAddedSpeed": 15},
     "Hook": {"_propulsion": "RWD", "engineTorque": 2950, "topSpeed": 119, "maxSteerAngle": 29, "boost": 1050,
              "brakeTorque": 2600, "nitroAddedSpeed": 15},
     "Quarry": {"_propulsion": "RWD", "engineTorque": 3600, "topSpeed": 114, "maxSteerAngle": 28, "boost": 1350,
                "brakeTorque": 2600, "nitroAddedSpeed": 12},
     "Blaze": {"_propulsion": "RWD", "engineTorque": 3300, "topSpeed": 122, "maxSteerAngle": 29, "boost": 1200,
-              "nitroAddedSpeed": 20, "nitroStrength": 6},
+              "nitroAddedSpeed": 15, "nitroStrength": 6},
     "Sentinel": {"_propulsion": "RWD", "engineTorque": 3450, "topSpeed": 119, "maxSteerAngle": 29, "boost": 1300,
                  "nitroAddedSpeed": 14},
-    "Mammoth": {"_propulsion": "RWD", "engineTorque": 3600, "topSpeed": 124, "maxSteerAngle": 29, "boost": 1300, "nitroAddedSpeed": 30},
+    "Mammoth": {"_propulsion": "RWD", "engineTorque": 3600, "topSpeed": 92, "maxSteerAngle": 29, "boost": 1300, "nitroAddedSpeed": 15},
     "Dune": {"_propulsion": "RWD", "engineTorque": 2900, "topSpeed": 131, "maxSteerAngle": 29, "boost": 950,
-             "nitroAddedSpeed": 25, "nitroStrength": 6},
+             "nitroAddedSpeed": 15, "nitroStrength": 6},
 }
 
 # The four physics wheels: name, side, axle index (0 front, 2 rear).

@@ -36,12 +36,12 @@ protected:
     /// Track scene `track` with a `type` race, the HUD and the rig; the race starts in
     /// `initial` and has had its first frame. Returns the HUD.
     RaceUI* loadRace(const std::string& track, const std::string& type, int laps = 3, int opponents = 2,
-                     RaceState initial = RaceState::StartNitro) {
+                     RaceState initial = RaceState::StartNitro, const std::string& difficulty = "Meduim") {
         eng::Store::setString("PlayerVehicle", "Ranger");
         eng::Store::setString("RaceType", type);
         eng::Store::setInt("Laps", laps);
         eng::Store::setInt("Opponents", opponents);
-        eng::Store::setString("AiDifficulty", "Meduim");
+        eng::Store::setString("AiDifficulty", difficulty);
         if (!eng::SceneRuntime::loadNow(track)) return nullptr;
         RaceManager* rm = race_setup::ensureRaceManager();
         if (!rm) return nullptr;

@@ -10,6 +10,7 @@
 #include "engine/render/texture_data.h"
 #include "tests/race/hud/hud_fixture.h"
 #include "tests/support/render_fixture.h"
+#include "tests/vehicles/player/autopilot.h"
 
 namespace {
 
@@ -59,8 +60,12 @@ protected:
 };
 
 TEST_F(RaceHudScreenshotTest, CountdownRaceWrongWayAndTheLevelCompletePage) {
-    useRecordedDrive();
-    RaceUI* ui = loadRace("Track01", "Circuit");
+    // The test driver drives live (a recording goes astray once an opponent is elsewhere), on
+    // level 1 against its Easy opponents, and wins.
+    auto pilot = std::make_unique<test::Autopilot>();
+    pilot->driftEnabled = true;
+    useBackend(std::move(pilot));
+    RaceUI* ui = loadRace("Track01", "Circuit", 3, 2, RaceState::StartNitro, "Easy");
     ASSERT_TRUE(ui);
     // The recorded drive expects the countdown to start at once.
     ui->CloseNitroPop();

@@ -112,13 +112,17 @@ TEST_P(TrackScene, TimingNitroAndBrakeObjectsCarryTheirTags) {
     EXPECT_GE(time, 3);
     EXPECT_GE(traps, 1);
 
-    // A brake zone before every bend tighter than 60 m, capping the speed below the default.
+    // Brake zones where the AI trucks must slow down, capping the speed below their top speed,
+    // and slowest at the tight bends (tighter than 60 m: under 70 mph).
     auto zones = eng::findObjectsOfType<Brakezone>();
     EXPECT_GE(zones.size(), 1u);
+    float slowest = 1e9f;
     for (Brakezone* z : zones) {
         EXPECT_GT(z->targetSpeed, 20.0f);
-        EXPECT_LT(z->targetSpeed, 60.0f);
+        EXPECT_LT(z->targetSpeed, 130.0f);
+        slowest = std::min(slowest, z->targetSpeed);
     }
+    EXPECT_LT(slowest, 70.0f);
 }
 
 TEST_P(TrackScene, GroundSurfacesSitOnTheTrackLayerWithTheirTags) {

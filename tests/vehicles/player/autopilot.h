@@ -51,6 +51,11 @@ public:
         const float bend = bendAt(*route, dist_ + 4.0f, 25.0f);
         float throttle = mps > vmax + 2.5f ? -1.0f : mps > vmax ? 0.0f : 1.0f;
         if (mps < 3) throttle = 1.0f;
+        // Stuck against a wall with the throttle down: back off it for a moment, steering the
+        // other way, as a player would.
+        stuckFor_ = mps < 1.5f && clock_ > 12 ? stuckFor_ + dt : 0;
+        if (stuckFor_ > 1.5 && reverseLeft_ <= 0) reverseLeft_ = 1.6;
+        reverseLeft_ -= dt;
         // A drift is held for a while: the tyres need a second on the handbrake to let go.
         if (driftEnabled && driftLeft_ <= 0 && clock_ > driftAgainAt_ && bend > 18 && mps > 20 && std::fabs(angle) > 4) {
             driftLeft_ = 1.2;
@@ -62,8 +67,9 @@ public:
         const bool nitro = vmax > mps + 4 && bend < 10 && mps > 24 && v->PowerShiftValue > 5;
         if (trace && ++frame_ % 10 == 0)
             std::printf("%s d=%.0f v=%.1f vmax=%.1f bend=%.0f angle=%.1f thr=%.0f steer=%.2f\n", at, dist_, mps, vmax, bend, angle, throttle, v->steer);
-        send(sink, at, "tilt", tilt_, std::clamp(angle / 10.0f, -1.0f, 1.0f), 3);
-        send(sink, at, "axis Vertical", throttle_, throttle, 2);
+        const bool reversing = reverseLeft_ > 0;
+        send(sink, at, "tilt", tilt_, std::clamp((reversing ? -angle : angle) / 10.0f, -1.0f, 1.0f), 3);
+        send(sink, at, "axis Vertical", throttle_, reversing ? -1.0f : throttle, 2);
         if (drift_ > 0)
             for (const WheelComponent& w : v->wheels) {
                 eng::WheelHit hit;
@@ -90,7 +96,7 @@ private:
             const float bend = bendAt(route, from + s, 25.0f);
             const float grip = gripAt ? std::clamp(gripAt(route.GetRoutePosition(from + s)), 0.2f, 1.0f) : 1.0f;
             float corner = bend > 60 ? 14.0f : bend > 45 ? 17.0f : bend > 32 ? 21.0f : bend > 20 ? 27.0f : bend > 10 ? 36.0f : 60.0f;
-            if (corner < 60) corner *= std::sqrt(grip);  // v = sqrt(a r): the bend's speed goes with the root of the grip
+            corner *= std::sqrt(grip);  // v = sqrt(a r): a bend's speed goes with the root of the grip
             v = std::min(v, std::sqrt(corner * corner + 2 * kDecel * grip * std::max(0.0f, s - 8.0f)));
         }
         return v;
@@ -111,6 +117,7 @@ private:
     bool nitro_ = false;
     long frame_ = 0;
     double driftLeft_ = 0, driftAgainAt_ = 0;
+    double stuckFor_ = 0, reverseLeft_ = 0;
 };
 
 }  // namespace test

@@ -110,8 +110,9 @@ void substitute(Value& v, const std::string& name, const std::string& level, con
 
 std::string propTemplate(const std::string& kind, const EmitOptions& o) {
     static const std::map<std::string, std::string> standIn = {
-        {"Bush", "Tree"}, {"PineTree", "Tree"}, {"DeadTree", "Rock"}, {"Cactus", "Rock"}, {"SnowRock", "Rock"},
-        {"Banner", ""}, {"MarshalPost", ""}};
+        {"Bush", "Tree"}, {"PineTree", "Tree"}, {"SnowyPine", "PineTree"}, {"DeadTree", "Rock"}, {"Cactus", "Rock"},
+        {"DryBush", "Bush"}, {"SnowRock", "Rock"}, {"SnowBank", "SnowRock"}, {"Boulder", "Rock"}, {"PalmTree", "Tree"},
+        {"Mesa", ""}, {"Banner", ""}, {"MarshalPost", ""}};
     static std::set<std::string> told;
     for (std::string k = kind;;) {
         if (std::filesystem::exists(o.propsDir + "/" + k + ".template.json")) {

@@ -76,9 +76,13 @@ double TrackLayout::gripAt(int i) const {
 }
 
 const std::vector<SceneryKind>& sceneryOf(const std::string& setting) {
-    static const std::vector<SceneryKind> hills = {{"Tree", 0.55, 0.8, 1.4, 5}, {"Bush", 0.3, 0.7, 1.3, 3}, {"Rock", 0.15, 0.6, 1.8, 3}};
-    static const std::vector<SceneryKind> desert = {{"Cactus", 0.45, 0.8, 1.5, 3}, {"Rock", 0.4, 0.8, 2.6, 3}, {"DeadTree", 0.15, 0.8, 1.3, 4}};
-    static const std::vector<SceneryKind> snow = {{"PineTree", 0.6, 0.9, 1.6, 5}, {"SnowRock", 0.3, 0.7, 2.0, 3}, {"Rock", 0.1, 0.6, 1.5, 3}};
+    static const std::vector<SceneryKind> hills = {{"Tree", 0.5, 0.8, 1.4, 5}, {"Bush", 0.3, 0.7, 1.3, 3}, {"Rock", 0.12, 0.6, 1.8, 3},
+                                                   {"Boulder", 0.08, 0.6, 1.2, 6}};
+    static const std::vector<SceneryKind> desert = {{"Cactus", 0.34, 0.8, 1.5, 3}, {"DryBush", 0.22, 0.7, 1.3, 3}, {"Rock", 0.22, 0.8, 2.6, 3},
+                                                    {"DeadTree", 0.1, 0.8, 1.3, 4}, {"Boulder", 0.06, 0.7, 1.4, 6}, {"PalmTree", 0.03, 0.9, 1.3, 6},
+                                                    {"Mesa", 0.03, 0.8, 1.6, 45}};
+    static const std::vector<SceneryKind> snow = {{"SnowyPine", 0.38, 0.9, 1.6, 5}, {"PineTree", 0.22, 0.9, 1.6, 5}, {"SnowRock", 0.2, 0.7, 2.0, 3},
+                                                  {"SnowBank", 0.15, 0.8, 1.5, 4}, {"Rock", 0.05, 0.6, 1.5, 3}};
     return setting == "desert" ? desert : setting == "snow" ? snow : hills;
 }
 

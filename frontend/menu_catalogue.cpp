@@ -7,6 +7,7 @@
 #include "platform/resources.h"
 #include "platform/scene_manager.h"
 #include "vehicles/catalogue_record.h"
+#include "vehicles/truck_template_check.h"
 
 void MenuVehicle::reflect(eng::FieldList<MenuVehicle>& r) {
     r.field("name", &MenuVehicle::name)
@@ -93,6 +94,11 @@ MenuCatalogue MenuCatalogue::load(const std::string& trucks, const std::string& 
         if (v.resourceName.empty() || eng::Resources::kindOf(path) != eng::Resources::Kind::Template) {
             eng::log::error(where, ": field \"resourceName\": no truck template \"", path, "\"; shown as unavailable");
             v.available = false;
+        } else {
+            for (const std::string& fault : truck_check::templateFaults(path)) {
+                eng::log::error(where, ": ", fault, "; shown as unavailable");
+                v.available = false;
+            }
         }
         v.speed = unit(v.speed, where, "speed");
         v.acceleration = unit(v.acceleration, where, "acceleration");

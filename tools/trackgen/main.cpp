@@ -1,6 +1,7 @@
 // trackgen: builds track scenes from compact descriptions.
-//   trackgen [--scenes DIR] [--tracks DIR] [--options FILE] [--plot DIR] [--check] DESC.json...
-// Writes <scenes>/<Name>.scene.json and <tracks>/<Name>.track.json for each description.
+//   trackgen [--scenes DIR] [--tracks DIR] [--options FILE] [--plot DIR] [--previews DIR] [--check] DESC.json...
+// Writes <scenes>/<Name>.scene.json and <tracks>/<Name>.track.json for each description, and
+// with --previews the level preview <Name>.png.
 // Exit code 0 when every description made a valid track, 1 when any was rejected, 2 on bad usage.
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "tools/trackgen/generator.h"
 #include "tools/trackgen/scene_writer.h"
 #include "tools/trackgen/track_plot.h"
+#include "tools/trackgen/track_preview.h"
 
 namespace {
 
@@ -23,11 +25,12 @@ bool writeFile(const std::string& path, const std::string& text) {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: trackgen [--scenes DIR] [--tracks DIR] [--options FILE] [--plot DIR] [--check] DESC.json...\n"
+                 "usage: trackgen [--scenes DIR] [--tracks DIR] [--options FILE] [--plot DIR] [--previews DIR] [--check] DESC.json...\n"
                  "  --scenes DIR    where <Name>.scene.json goes (default: content/scenes)\n"
                  "  --tracks DIR    where <Name>.track.json goes (default: content/tracks)\n"
                  "  --options FILE  component classes and extra objects to emit (default: tools/trackgen/scene_sections.json)\n"
-                 "  --plot DIR      also write a top-down <Name>.png\n"
+                 "  --plot DIR      also write a top-down <Name>.png of everything placed\n"
+                 "  --previews DIR  also write the level preview <Name>.png\n"
                  "  --check         validate only, write nothing\n");
 }
 
@@ -35,13 +38,13 @@ void usage() {
 
 int main(int argc, char** argv) {
     std::string scenes = TRUCKRACE_CONTENT_DIR "/scenes", tracks = TRUCKRACE_CONTENT_DIR "/tracks";
-    std::string options = TRACKGEN_DIR "/scene_sections.json", plots;
+    std::string options = TRACKGEN_DIR "/scene_sections.json", plots, previews;
     bool checkOnly = false;
     std::vector<std::string> inputs;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         std::string* target = a == "--scenes" ? &scenes : a == "--tracks" ? &tracks : a == "--options" ? &options
-                            : a == "--plot" ? &plots : nullptr;
+                            : a == "--plot" ? &plots : a == "--previews" ? &previews : nullptr;
         if (target) {
             if (i + 1 >= argc) return usage(), 2;
             *target = argv[++i];
@@ -88,6 +91,13 @@ int main(int argc, char** argv) {
         if (!plots.empty()) {
             std::string err;
             if (!trackgen::plotTrack(t, plots + "/" + t.desc.name + ".png", err)) std::fprintf(stderr, "warning: %s\n", err.c_str());
+        }
+        if (!previews.empty()) {
+            std::string err;
+            if (!trackgen::drawPreview(t, previews + "/" + t.desc.name + ".png", err)) {
+                std::fprintf(stderr, "error: %s\n", err.c_str());
+                ++failed;
+            }
         }
         if (checkOnly) continue;
         std::string scene = scenes + "/" + t.desc.name + ".scene.json", track = tracks + "/" + t.desc.name + ".track.json";

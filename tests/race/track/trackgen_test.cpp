@@ -12,6 +12,7 @@
 #include "tools/trackgen/generator.h"
 #include "tools/trackgen/scene_writer.h"
 #include "tools/trackgen/track_checks.h"
+#include "tools/trackgen/track_preview.h"
 
 namespace {
 
@@ -100,6 +101,15 @@ TEST(Trackgen, SameDescriptionGivesTheSameCommittedScene) {
         EXPECT_EQ(trackgen::formatJson(trackgen::sceneValue(*t, emit)), readFile(scene))
             << scene << " is stale: run the regenerate_tracks target";
         EXPECT_EQ(trackgen::formatJson(trackgen::trackValue(*t)), readFile(track)) << track << " is stale";
+#if defined(__SANITIZE_ADDRESS__)
+        if (d->name != "Track01") continue;  // the pictures cost the sanitizer build half a minute
+#endif
+        const auto preview = std::filesystem::temp_directory_path() / (d->name + "_preview_test.png");
+        std::string error;
+        ASSERT_TRUE(trackgen::drawPreview(*t, preview.string(), error)) << error;
+        const std::string committed = std::string(TRUCKRACE_CONTENT_DIR "/textures/levels/") + d->name + ".png";
+        EXPECT_TRUE(readFile(preview.string()) == readFile(committed)) << committed << " is stale";
+        std::filesystem::remove(preview);
     }
 }
 

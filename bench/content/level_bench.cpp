@@ -8,9 +8,12 @@
 //     neither finished nor were knocked out, racers over one respawn per five laps, NaNs;
 //   - size: all the content together (the folder the game ships).
 // Usage: level_bench [load|races|size]   (no argument: all three)
+//        level_bench one LEVELS TYPE       (levels "15,16" raced in turn, TYPE or "all" race types,
+//                                           with where the racers still on the road are every minute)
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,8 +25,10 @@
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/store.h"
+#include "platform/time.h"
 #include "race/race_manager.h"
 #include "race/race_report.h"
+#include "bench/support/unfinished_racers.h"
 #include "support/race_game_setup.h"
 #include "tests/content/levels.h"
 
@@ -77,12 +82,13 @@ void loads(const std::vector<test::Level>& levels) {
     std::printf("BENCH level_scene_load_mean_ms %.2f ms <= 40\n", levels.empty() ? 0.0 : sum / static_cast<double>(levels.size()));
 }
 
-void races(const std::vector<test::Level>& levels) {
+void races(const std::vector<test::Level>& levels, const std::string& onlyType) {
     int count = 0, notEnded = 0, unfinished = 0, respawnHeavy = 0, nans = 0;
     double simulated = 0;
     const auto t0 = std::chrono::steady_clock::now();
     for (const test::Level& l : levels)
         for (RaceType type : {RaceType::Circuit, RaceType::Checkpoints, RaceType::LapKnockout}) {
+            if (!onlyType.empty() && onlyType != toString(type)) continue;
             RaceReport report;
             RaceReportOptions o;
             o.raceType = type;
@@ -96,9 +102,13 @@ void races(const std::vector<test::Level>& levels) {
                 ++notEnded;
                 continue;
             }
-            while (!report.done()) {
+            for (long frame = 1; !report.done(); ++frame) {
                 eng::World::get().frame(kDt);
                 report.watch();
+                if (!onlyType.empty() && frame % 3600 == 0) {
+                    std::printf("t=%.0f\n", eng::Time::gameTime());
+                    benchgame::describeUnfinished();
+                }
             }
             ++count;
             simulated += report.seconds();
@@ -113,7 +123,10 @@ void races(const std::vector<test::Level>& levels) {
             std::printf("level %2d %s %-12s %-7s %d trucks %d laps: %6.1f s simulated%s\n", l.number, l.scene.c_str(),
                         std::string(toString(type)).c_str(), std::string(toString(l.difficulty)).c_str(), o.opponents, laps,
                         report.seconds(), bad ? "  <-- " : "");
-            if (bad) std::printf("%s\n", report.json().c_str());
+            if (bad) {
+                std::printf("%s\n", report.json().c_str());
+                benchgame::describeUnfinished();
+            }
         }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("%d races, %.0f s simulated in %.0f s\n", count, simulated, wall);
@@ -151,7 +164,22 @@ int main(int argc, char** argv) {
     }
     if (only.empty() || only == "size") size();
     if (only.empty() || only == "load") loads(levels);
-    if (only.empty() || only == "races") races(levels);
+    if (only.empty() || only == "races") races(levels, "");
+    if (only == "one" && argc >= 4) {
+        // LEVEL may list levels ("15,16"), raced in turn in one world as the game would.
+        std::vector<test::Level> some;
+        for (const char* p = argv[2]; *p;) {
+            char* end = nullptr;
+            const long n = std::strtol(p, &end, 10);
+            if (end == p || n < 1 || n > static_cast<long>(levels.size())) {
+                std::printf("no level %s\n", p);
+                return 2;
+            }
+            some.push_back(levels[static_cast<size_t>(n - 1)]);
+            p = *end == ',' ? end + 1 : end;
+        }
+        races(some, std::string(argv[3]) == "all" ? "" : argv[3]);
+    }
     eng::World::get().clearAll();
     return 0;
 }

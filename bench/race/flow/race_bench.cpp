@@ -26,8 +26,11 @@
 #include "vehicles/car_controller.h"
 #include "vehicles/opponent_control.h"
 #include "support/race_game_setup.h"
+#include "bench/support/unfinished_racers.h"
 
 namespace {
+
+using benchgame::describeUnfinished;
 
 constexpr float kDt = 1.0f / 60.0f;
 
@@ -44,8 +47,6 @@ struct Run {
     double loadMs = 0;   // ms for the scene load and its first frame
     bool loaded = false;
 };
-
-void describeUnfinished();
 
 void runRace(Run& run, const std::string& track, const RaceReportOptions& o, uint64_t seed, bool trace = false) {
     freshWorld(seed);
@@ -66,21 +67,6 @@ void runRace(Run& run, const std::string& track, const RaceReportOptions& o, uin
     }
 }
 
-/// Where each racer still on the road is, for a race that did not end.
-void describeUnfinished() {
-    for (Statistics* s : eng::findObjectsOfType<Statistics>()) {
-        if (s->finishedRace || s->knockedOut) continue;
-        const eng::Vec3 p = s->transform().position();
-        const auto* t = s->getComponent<ProgressTracker>();
-        const auto* car = s->getComponent<Car_Controller>();
-        const auto* ai = s->getComponent<OpponentControl>();
-        std::printf("  %s at (%.1f, %.1f, %.1f) roll %.0f: lap %d, next node %d/%zu, route %.1f m, %.1f m/s, "
-                    "controllable %d, driver %s, stuck %.1f s\n",
-                    s->racerDetails.racerName.c_str(), p.x, p.y, p.z, s->transform().eulerAngles().z, s->lap, s->currentNodeNumber,
-                    s->path.size(), t ? t->progressDistance : 0.0f, racer_body::speed(s->gameObject()), car ? car->controllable : 0,
-                    ai ? (ai->enabled() ? "on" : "off") : "none", ai ? ai->stuckTimer : 0.0f);
-    }
-}
 
 }  // namespace
 

@@ -42,12 +42,15 @@ void LevelData::fill() {
             case RaceType::Checkpoints: RaceTypeTxt->text = "Time Trial"; break;
             case RaceType::LapKnockout: RaceTypeTxt->text = "Elimination"; break;
             case RaceType::Circuit: RaceTypeTxt->text = "Circuit"; break;
+            case RaceType::Drift: RaceTypeTxt->text = "Drift"; break;
             default: break;
         }
     }
     if (TrackNameTxt && t) TrackNameTxt->text = t->name + "  " + t->trackLength;
     if (DetailsTxt && t) {
-        const int opponents = m->_raceType == RaceType::LapKnockout ? (L <= 10 ? 2 : L <= 20 ? 3 : 4) : t->aiCount;
+        const int opponents = m->_raceType == RaceType::LapKnockout ? (L <= 10 ? 2 : L <= 20 ? 3 : 4)
+                              : m->_raceType == RaceType::Drift     ? 0
+                                                                    : t->aiCount;
         const char* difficulty = t->aiDifficulty == AiDifficulty::Meduim ? "Medium" : t->aiDifficulty == AiDifficulty::Hard ? "Hard" : "Easy";
         DetailsTxt->text = std::to_string(opponents) + " rivals  " + difficulty;
     }

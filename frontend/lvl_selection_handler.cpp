@@ -148,7 +148,7 @@ void LvlSelectionHandler::watchtounlock() {
     if (AdManager* ads = AdManager::Get()) ads->rewardnum = 0;
     if (!m) return;
     // The mode of the menu (there is no race here); the count only grows, up to the last level.
-    std::optional<std::string_view> key = progression::modeKey(m->_raceType);
+    std::optional<std::string_view> key = progression::modeKey(progression::levelListMode(m->_raceType));
     if (!key) return;
     const int last = std::min(MenuManager::TotalLvls, static_cast<int>(m->menuTracks.size()));
     const int stored = eng::Store::getInt(*key, 1);

@@ -312,7 +312,7 @@ MenuTrack* MenuManager::shownTrack() {
 }
 
 int MenuManager::unlockedLevelCount() const {
-    std::optional<std::string_view> key = progression::modeKey(_raceType);
+    std::optional<std::string_view> key = progression::modeKey(progression::levelListMode(_raceType));
     if (!key) return 1;
     const int levels = std::max(1, std::min(TotalLvls, static_cast<int>(menuTracks.size())));
     std::optional<int> v = storedvalue::readInt(*key);
@@ -540,6 +540,7 @@ void MenuManager::GameModeClick(int Type) {
     if (Type == 0) chosen = RaceType::Circuit;
     else if (Type == 1) chosen = RaceType::LapKnockout;
     else if (Type == 2) chosen = RaceType::Checkpoints;
+    else if (Type == 3) chosen = RaceType::Drift;
     if (!progression::isModeOpen(chosen)) {
         // The card sits under its lock; a press that still reaches it opens nothing.
         eng::log::info("MenuManager: the ", toString(chosen), " mode is locked");

@@ -24,6 +24,8 @@ std::optional<int> opponentsFor(RaceType type, int trackIndex, const MenuTrack& 
             return t.aiCount;
         case RaceType::LapKnockout:
             return trackIndex <= 9 ? 2 : trackIndex <= 19 ? 3 : 4;
+        case RaceType::Drift:
+            return 0;  // the truck drifts alone
         default:
             return std::nullopt;
     }

@@ -25,6 +25,8 @@ std::optional<std::string_view> modeKey(RaceType type) {
     }
 }
 
+RaceType levelListMode(RaceType mode) { return mode == RaceType::Drift ? RaceType::Circuit : mode; }
+
 namespace {
 /// A mode's saved count of open levels, within 1..kLevelsPerMode.
 int savedLevelCount(std::string_view key) {
@@ -90,6 +92,7 @@ std::vector<RaceType> checkModeUnlocks() {
 bool isModeOpen(RaceType type) {
     switch (type) {
         case RaceType::Circuit:
+        case RaceType::Drift:  // nothing to win there, nothing to unlock first
             return true;
         case RaceType::Checkpoints:
             return Store::getInt(savekeys::kTimeTrialUnlocked, 0) == 1;

@@ -23,6 +23,10 @@ inline constexpr int kLevelsToOpenElimination = 5;
 /// Checkpoints have one; every other type has none (no count, unlocks nothing).
 std::optional<std::string_view> modeKey(RaceType type);
 
+/// The mode whose open levels a mode offers: the Drift mode races the levels open in Circuit
+/// (a drift race unlocks nothing of its own); every other mode its own.
+RaceType levelListMode(RaceType mode);
+
 /// Unlocked levels of the mode (absent 1); the level page opens on this level. 0 for a race
 /// type without a count.
 int unlockedLevels(RaceType type);

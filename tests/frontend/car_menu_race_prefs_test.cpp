@@ -10,7 +10,7 @@ namespace fetest {
 namespace {
 
 struct LevelCase {
-    int mode;        // GameModeClick's argument: 0 Circuit, 1 Elimination, 2 Time Trial
+    int mode;        // GameModeClick's argument: 0 Circuit, 1 Elimination, 2 Time Trial, 3 Drift
     const char* raceType;
     int level;
     int opponents;   // -1: the level's own count
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, CarMenuRacePrefs,
                          ::testing::Values(LevelCase{0, "Circuit", 1, -1}, LevelCase{0, "Circuit", 2, -1},
                                            LevelCase{2, "Checkpoints", 30, -1}, LevelCase{1, "LapKnockout", 10, 2},
                                            LevelCase{1, "LapKnockout", 11, 3}, LevelCase{1, "LapKnockout", 20, 3},
-                                           LevelCase{1, "LapKnockout", 21, 4}),
+                                           LevelCase{1, "LapKnockout", 21, 4}, LevelCase{3, "Drift", 5, 0}),
                          [](const auto& p) { return std::string(p.param.raceType) + "_level" + std::to_string(p.param.level); });
 
 }  // namespace

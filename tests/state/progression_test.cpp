@@ -25,6 +25,7 @@ TEST_F(ProgressionTest, FreshInstall) {
         EXPECT_FALSE(progression::isLevelPlayable(mode, 2));
     }
     EXPECT_TRUE(progression::isModeOpen(RaceType::Circuit));
+    EXPECT_TRUE(progression::isModeOpen(RaceType::Drift));
     EXPECT_FALSE(progression::isModeOpen(RaceType::Checkpoints));
     EXPECT_FALSE(progression::isModeOpen(RaceType::LapKnockout));
     EXPECT_FALSE(progression::isTruckOwned(0));

@@ -244,7 +244,10 @@ def game_mode_page():
         "EliminationModeUnlockTxt": {"ref": "elHint"}, "coinsTxt": {"ref": "gmCoinsTxt"}}],
         [dim(0.45)] + top_bar("gm", "GAME MODE", "gmCoinsTxt") + cards + [
             button("MoreGames", "MORE GAMES", [call("modes", "Moregames")], "bottom-left", (24, 24), (340, 96), BLUE,
-                   "gamepad", pivot=(0, 0), tsize=28)])
+                   "gamepad", pivot=(0, 0), tsize=28),
+            # Free play: slide for points on the levels open in Circuit (pays and unlocks nothing).
+            button("DriftMode", "DRIFT", [call("menu", "GameModeClick", 3)], "bottom-right", (-24, 24), (280, 96),
+                   ORANGE, "refresh", pivot=(1, 0), tsize=28)])
     return panel, popup
 
 

@@ -66,6 +66,15 @@ Color atlas(float u, float v) {
     }
 }
 
+// The corner boards: yellow chevrons on black, three across the 3 m x 1 m face, pointing to
+// the right (`left`: mirrored). They tile along u, where the board's animation scrolls them.
+Color chevrons(float u, float v, bool left) {
+    const float x = (left ? 1 - u : u) * 3.0f, y = v;
+    if (std::min(y, 1 - y) < 0.05f) return {0.95f, 0.95f, 0.95f, 1};
+    const float c = std::fmod(x + std::fabs(y - 0.5f) * 0.9f, 1.0f);
+    return c < 0.38f ? Color{1.0f, 0.8f, 0.08f, 1} : Color{0.06f, 0.06f, 0.07f, 1};
+}
+
 }  // namespace
 
 std::vector<File> propFiles() {
@@ -78,6 +87,10 @@ std::vector<File> propFiles() {
     return out;
 }
 
-std::vector<Image> propTextures() { return {{"textures/props/trackside.png", paint(512, atlas)}}; }
+std::vector<Image> propTextures() {
+    return {{"textures/props/trackside.png", paint(512, atlas)},
+            {"textures/props/arrowboard_right.png", paint(256, [](float u, float v) { return chevrons(u, v, false); })},
+            {"textures/props/arrowboard_left.png", paint(256, [](float u, float v) { return chevrons(u, v, true); })}};
+}
 
 }  // namespace art

@@ -27,7 +27,8 @@ struct File {
 };
 /// The mesh files and templates of every prop.
 std::vector<File> propFiles();
-/// The props atlas: white along the top (kWhiteUv), a chequered band, four banner designs.
+/// The props atlas: white along the top (kWhiteUv), a chequered band, four banner designs;
+/// and the corner boards' chevrons, pointing right and left.
 std::vector<Image> propTextures();
 
 }  // namespace art

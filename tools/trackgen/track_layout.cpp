@@ -490,12 +490,13 @@ void placeObjects(TrackLayout& t) {
     for (const Bend& b : findBends(c, kBrakeZoneRadius)) {
         const int apex = b.apex;
         const double entryS = sOf(b.entry);
-        // Arrow boards on the outside, facing the trucks coming in.
+        // Arrow boards on the outside, facing the trucks coming in, their chevrons pointing
+        // round the bend.
         int outside = c.side[static_cast<size_t>(apex)] > 0 ? -1 : 1;
         for (double at : {entryS - 10.0, sOf(apex)}) {
             int i = c.indexAt(at);
             double off = (outside < 0 ? t.barrierLeft(i) : t.barrierRight(i)) + 2.0;
-            Prop board{"ArrowBoard", t.poseAt(at, outside * off)};
+            Prop board{outside < 0 ? "ArrowBoard" : "ArrowBoardLeft", t.poseAt(at, outside * off)};
             board.pose.y = t.groundAt(board.pose.pos);
             t.props.push_back(board);
         }

@@ -43,7 +43,7 @@ bool plotTrack(const TrackLayout& t, const std::string& pngPath, std::string& er
     for (const Pose& p : t.nitroPickups) cv.dot(p.pos, std::max(2.0, 1.5 * s), {0, 200, 255});
     for (const Prop& p : t.props) {
         Rgb col = p.kind == "Tree" ? Rgb{20, 70, 20} : p.kind == "Rock" ? Rgb{120, 120, 120}
-                : p.kind == "Grandstand" ? Rgb{140, 80, 30} : p.kind == "ArrowBoard" ? Rgb{255, 220, 0} : Rgb{20, 20, 20};
+                : p.kind == "Grandstand" ? Rgb{140, 80, 30} : p.kind.rfind("ArrowBoard", 0) == 0 ? Rgb{255, 220, 0} : Rgb{20, 20, 20};
         double r = p.kind == "Grandstand" ? 7 : p.kind == "Tree" ? 2.5 * p.scale : 1.5;
         cv.dot(p.pose.pos, std::max(1.0, r * s), col);
     }

@@ -103,7 +103,7 @@ void addGameOptions(CLI::App& cli) {
     cli.add_option("--pref", prefs(), "Save KEY=VALUE before the first scene (throwaway --data-dir only)")->group("");
 }
 
-void registerGame(const eng::AppConfig&) {
+void registerGame(const eng::AppConfig& cfg) {
     using eng::FrameProfile;
     eng::registerDemoComponents();
     FrameProfile::claimTypes("other");
@@ -137,7 +137,7 @@ void registerGame(const eng::AppConfig&) {
     addSaveWriterHook();
     auto& c = raceCli();
     if (!c.frameProfile.empty()) {
-        FrameProfile::start();
+        FrameProfile::start(!cfg.headless);  // in a window the GL driver's threads share the cores
         eng::AppHooks::add({"frame profile", nullptr, [path = c.frameProfile] { FrameProfile::write(path); }, nullptr});
     }
     if (c.requested || !c.raceType.empty() || c.opponents >= 0 || c.laps >= 0 || !c.difficulty.empty()) {

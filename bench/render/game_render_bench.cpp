@@ -3,7 +3,9 @@
 // quality level, with the same renderer and rasteriser threads for every level. The game
 // writes a frame report (--frame-report); the figures are taken from the race's first
 // seconds, while the grid camera sweeps over the trucks and the chase camera follows the
-// player among them.
+// player among them. The UI's time a frame (layout, drawing into the canvas and the race HUD's
+// code) comes from the game's frame profile of the same run (--frame-profile), which covers the
+// whole run: the offer page, the countdown and the race.
 //
 //   game_render_bench [--seconds S] [--cores N] [--levels Low,Medium,High] [--offscreen]
 //                     [--keep DIR]
@@ -128,7 +130,25 @@ struct Figures {
     std::string renderer;
     int frames = 0;
     double fps = 0, threadCpuMs = 0, processCpuMs = 0, submitMs = 0, drawCalls = 0, stateChanges = 0;
+    double uiMs = -1;  // the UI's time a frame: layout, drawing into the canvas, and the HUD's own code
 };
+
+// The UI's share of a frame from the game's frame profile (--frame-profile) of the same run:
+// the UI system (layout and drawing into the canvas; on the main thread's CPU clock, as the
+// rasteriser's threads share the cores and its wall time counts the waits for one), the UI
+// components (area "ui") and the race HUD's component, which writes its times, speed and
+// standings.
+double uiMsPerFrame(const std::string& path) {
+    std::ifstream in(path);
+    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || j.value("frames", 0L) <= 0 || !j.contains("areas")) return -1;
+    const auto none = nlohmann::json::object();
+    const char* kUi = "eng::ui::UiSystem";
+    const double wall = j.value("systems", none).value(kUi, 0.0);
+    const double cpu = j.contains("systemsCpu") ? j["systemsCpu"].value(kUi, 0.0) : wall;
+    const double s = j["areas"].value("ui", 0.0) - wall + cpu + j.value("types", none).value("RaceUI", 0.0);
+    return s * 1000.0 / j["frames"].get<double>();
+}
 
 Figures readReport(const std::string& path, double from, double to) {
     Figures f;
@@ -202,6 +222,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, Figures>> results;
     for (const std::string& level : o.levels) {
         fs::path data = work / ("data-" + level), report = work / ("frames-" + level + ".json");
+        fs::path profile = work / ("profile-" + level + ".json");
         fs::remove_all(data);
         fs::create_directories(data);
         std::vector<std::string> args{TRUCKRACE_GAME_BINARY, "--scene", "Track01", "--data-dir", data.string(),
@@ -209,6 +230,7 @@ int main(int argc, char** argv) {
                                       "--pref", "RaceType=Circuit",
                                       "--input", std::string(TRUCKRACE_CONTENT_DIR) + "/input/track01_circuit_drive.input",
                                       "--seconds", std::to_string(to + 0.5), "--frame-report", report.string(),
+                                      "--frame-profile", profile.string(),
                                       "--width", "1280", "--height", "720", "--log-level", "warning"};
         if (!o.keep.empty()) {
             args.insert(args.end(), {"--screenshot", (work / ("shot-" + level + ".png")).string(), "--at-frame", "900"});
@@ -218,6 +240,7 @@ int main(int argc, char** argv) {
         int rc = pid > 0 ? waitFor(pid) : -1;
         double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         Figures f = readReport(report.string(), from, to);
+        f.uiMs = uiMsPerFrame(profile.string());
         if (rc != 0 || !f.ok) {
             std::fprintf(stderr, "game_render_bench: %s: the game exited with %d and %s (log: %s)\n", level.c_str(), rc,
                          f.ok ? "a report" : "no usable report", (work / ("log-" + level + ".txt")).c_str());
@@ -236,8 +259,8 @@ int main(int argc, char** argv) {
                     results.front().second.renderer.c_str());
     for (const auto& [level, f] : results) {
         std::printf("  %-7s %6.1f fps, %5.2f ms main-thread CPU, %5.2f ms process CPU, %5.2f ms render submission, "
-                    "%4.0f draw calls, %4.0f state changes per frame\n",
-                    level.c_str(), f.fps, f.threadCpuMs, f.processCpuMs, f.submitMs, f.drawCalls, f.stateChanges);
+                    "%4.0f draw calls, %4.0f state changes, %5.3f ms UI per frame\n",
+                    level.c_str(), f.fps, f.threadCpuMs, f.processCpuMs, f.submitMs, f.drawCalls, f.stateChanges, f.uiMs);
     }
     for (const auto& [level, f] : results) {
         std::string l = lower(level) + where;
@@ -246,6 +269,7 @@ int main(int argc, char** argv) {
         std::printf("BENCH game_render_submit_ms_%s %.2f ms <= 4\n", l.c_str(), f.submitMs);
         std::printf("BENCH game_draw_calls_%s %.0f calls <= 300\n", l.c_str(), f.drawCalls);
         std::printf("BENCH game_state_changes_%s %.0f changes <= 600\n", l.c_str(), f.stateChanges);
+        std::printf("BENCH game_ui_ms_%s %.3f ms <= 0.3\n", l.c_str(), f.uiMs);
     }
     return failures ? 1 : 0;
 }

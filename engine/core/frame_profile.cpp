@@ -1,6 +1,7 @@
 #include "engine/core/frame_profile.h"
 
 #include <cxxabi.h>
+#include <time.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -26,7 +27,7 @@ struct TypeSlot {
 
 struct SystemSlot {
     std::string name, area;
-    double seconds = 0;
+    double seconds = 0, cpuSeconds = 0;
 };
 
 struct Tally {
@@ -66,10 +67,13 @@ SystemSlot describe(const System& s) {
 
 }  // namespace
 
-void FrameProfile::start() { started_ = true; }
+void FrameProfile::start(bool systemCpu) {
+    started_ = true;
+    systemCpu_ = systemCpu;
+}
 
 void FrameProfile::reset() {
-    started_ = on_ = false;
+    started_ = on_ = systemCpu_ = false;
     tally() = Tally{};
 }
 
@@ -86,12 +90,19 @@ void FrameProfile::addType(const TypeInfo& type, Clock::duration d) {
     tally().booked += s;
 }
 
-void FrameProfile::addSystem(const System& system, Clock::duration d) {
+double FrameProfile::threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void FrameProfile::addSystem(const System& system, Clock::duration d, double cpuSeconds) {
     auto& systems = tally().systems;
     auto it = systems.find(&system);
     if (it == systems.end()) it = systems.emplace(&system, describe(system)).first;
     const double s = toSeconds(d);
     it->second.seconds += s;
+    it->second.cpuSeconds += cpuSeconds;
     tally().booked += s;
 }
 
@@ -121,6 +132,11 @@ std::string FrameProfile::json() {
     out["areas"] = std::move(areas);
     out["types"] = std::move(types);
     out["systems"] = std::move(systems);
+    if (systemCpu_) {
+        nlohmann::ordered_json cpu = nlohmann::ordered_json::object();
+        for (const auto& [sys, s] : t.systems) cpu[s.name] = cpu.contains(s.name) ? cpu[s.name].get<double>() + s.cpuSeconds : s.cpuSeconds;
+        out["systemsCpu"] = std::move(cpu);
+    }
     return out.dump(1);
 }
 

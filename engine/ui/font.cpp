@@ -87,6 +87,8 @@ bool Font::place(int w, int h, int& x, int& y) {
         ++epoch_;
         ++overflows_;
         std::fill(atlas_.pixels.begin(), atlas_.pixels.end(), render::Color32{255, 255, 255, 0});
+        dirtyY0_ = 0;
+        dirtyY1_ = kAtlasSize;
         shelfX_ = shelfY_ = 1;
         shelfH_ = 0;
     }
@@ -121,6 +123,8 @@ const Font::Glyph& Font::glyph(char32_t c, int px, int outlinePx) {
                         for (int col = 0; col < w; ++col)
                             atlas_.at(x + col, y + row).a = bmp->bitmap.buffer[row * bmp->bitmap.pitch + col];
                     ++version_;
+                    dirtyY0_ = dirtyY1_ > dirtyY0_ ? std::min(dirtyY0_, y) : y;
+                    dirtyY1_ = std::max(dirtyY1_, y + h);
                     g.uv = {static_cast<float>(x) / kAtlasSize, static_cast<float>(y) / kAtlasSize,
                             static_cast<float>(w) / kAtlasSize, static_cast<float>(h) / kAtlasSize};
                     g.size = {static_cast<float>(w), static_cast<float>(h)};
@@ -158,9 +162,11 @@ render::TextureId Font::texture(render::Renderer& r) {
         texture_ = r.createTexture(atlas_, {.mipmaps = false, .repeat = false, .linear = true});
         uploaded_ = version_;
     } else if (uploaded_ != version_) {
-        r.updateTexture(texture_, atlas_);
+        // Only the rows of the glyphs placed since: a whole atlas is 4 MB for the GL to copy.
+        r.updateTextureRows(texture_, atlas_, dirtyY0_, dirtyY1_ - dirtyY0_);
         uploaded_ = version_;
     }
+    dirtyY0_ = dirtyY1_ = 0;
     return texture_;
 }
 

@@ -73,6 +73,7 @@ private:
     uint64_t epoch_ = 1;
     int overflows_ = 0;
     uint64_t uploaded_ = 0;
+    int dirtyY0_ = 0, dirtyY1_ = 0;  // atlas rows written since the last upload
     render::Renderer* owner_ = nullptr;
     render::TextureId texture_;
 };

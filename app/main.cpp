@@ -40,8 +40,11 @@ int main(int argc, char** argv) {
     cli.add_option("--seconds", cfg.seconds, "Stop after this many seconds of game time")->check(truckrace::positiveNumber());
     cli.add_option("--frames", cfg.frames, "Stop after this many frames")->check(truckrace::countFromZero());
     cli.add_option("--seed", cfg.seed, "Random seed");
-    cli.add_option("--fixed-dt", cfg.fixedDt, "Frame step in seconds for headless runs")->check(truckrace::finiteNumber())
-        ->check(CLI::Range(0.001f, 0.25f));
+    CLI::Option* fixedDt = cli.add_option("--fixed-dt", cfg.fixedDt,
+                                          "Frame step in seconds (headless runs; a windowed run steps by it when it is given, "
+                                          "so screenshots of scripted input come out the same every time)")
+                               ->check(truckrace::finiteNumber())
+                               ->check(CLI::Range(0.001f, 0.25f));
     cli.add_option("--data-dir", cfg.dataDir, "Folder of the saved game (default: the user's data folder; :memory: keeps nothing)");
     cli.add_option("--content-dir", cfg.contentDir, "Folder of the game's content");
     cli.add_option("--log-level", cfg.logLevel, "debug, info, warning, error or off");
@@ -110,12 +113,13 @@ int main(int argc, char** argv) {
     }
     eng::log::info("scene \"", first, "\" loaded");
 
+    const bool fixedSteps = cfg.headless || fixedDt->count() > 0;
     auto& world = eng::World::get();
     auto last = std::chrono::steady_clock::now();
     int code = 0;
     for (;;) {
         float dt = cfg.fixedDt;
-        if (!cfg.headless) {
+        if (!fixedSteps) {
             auto now = std::chrono::steady_clock::now();
             dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
             last = now;

@@ -3,6 +3,7 @@
 #include "vehicles/camera_manager.h"
 #include "vehicles/child_camera_position.h"
 #include "vehicles/cinematic_camera.h"
+#include "vehicles/grid_sweep.h"
 #include "vehicles/input_manager.h"
 #include "vehicles/mobile_control_manager.h"
 #include "vehicles/opponent_chase_camera.h"
@@ -22,6 +23,7 @@ void registerPlayerVehicleComponents() {
     eng::registerComponent<PlayerCameraNew>();
     eng::registerComponent<CinematicCamera>();
     eng::registerComponent<ChildCameraPosition>();
+    eng::registerComponent<GridSweep>();
     eng::registerComponent<PlayerControl>();
     eng::registerComponent<InputManager>();
     eng::registerComponent<MobileControlManager>();

@@ -93,7 +93,7 @@ def dashboard():
             "children": [{"name": "Mark", "components": [
                 rect("top", [0.5, 1], [0, 0], [4 if k % 2 else 6, 16 if k % 2 else 24]),
                 image("", [1, 0.25, 0.2, 1] if red else [1, 1, 1, 0.9], raycastTarget=False)]}]})
-    gauges = {"name": "Gauges", "scale": [0.85, 0.85, 1], "components": [rect("bottom", [0.5, 0], [0, 4], [300, 300])], "children": [
+    gauges = {"name": "Gauges", "scale": [0.78, 0.78, 1], "components": [rect("bottom", [0.5, 0], [0, 4], [300, 300])], "children": [
         {"name": "DialShadow", "components": [rect("center", [0.5, 0.5], [0, 0], [262, 262]),
                                               image("ui:circle", [0, 0, 0, 0.45], raycastTarget=False)]},
         {"name": "Dial", "components": [rect("center", [0.5, 0.5], [0, 0], [246, 246]),
@@ -164,15 +164,18 @@ def arrow():
             {"type": "MeshRenderer", "mesh": "mesh:cone?radius=0.4&height=0.7", "materials": [green], "castShadows": False}]}]}
 
 
-def camera(oid, name, extra, fov=60, pos=(0, 0, 0)):
+def camera(oid, name, extra, fov=60, pos=(0, 0, 0), shown=False):
+    """Only the starting grid camera draws when the scene opens; the camera manager switches."""
     comps = [{"type": "Camera", "fieldOfView": fov, "nearClipPlane": 0.3, "farClipPlane": 1500}]
+    if not shown:
+        comps[0]["enabled"] = False
     comps += extra
     return {"id": oid, "name": name, "position": list(pos), "components": comps}
 
 
 def rig():
     player_cam = camera("playercam", "PlayerCamera", [
-        {"type": "VehicleCamera", "distance": 11, "height": 1.3, "Angle": 15, "smooth": 0.3,
+        {"type": "VehicleCamera", "distance": 11.5, "height": 0, "Angle": 21, "smooth": 0.3,
          "CarUI": {"tachometerNeedle": {"ref": "needle"}, "barShiftGUI": {"ref": "nitrobar"},
                    "speedText": {"ref": "speed"}, "GearText": {"ref": "gear"}},
          "CameraBlurEffect": {"ref": "playercam"}},
@@ -185,7 +188,7 @@ def rig():
     return {"root": {"name": "PlayerRaceRig", "children": [
         {"name": "InputManager", "components": [{"type": "InputManager"}]},
         {"id": "cameras", "name": "Cameras", "children": [
-            camera("gridcam", "StartingGridCamera", [], fov=55),
+            camera("gridcam", "StartingGridCamera", [{"type": "GridSweep", "playerCamera": CAM}], fov=55, shown=True),
             player_cam,
             camera("cinecam", "CinematicCamera", [{"type": "CinematicCamera"}], fov=50),
             camera("dummycam", "DummyCamera", [], fov=60, pos=(0, 40, 0)),

@@ -87,7 +87,7 @@ TEST_F(PlayerScreenshotTest, ChaseCameraMidRaceWithGaugesAndTouchPanel) {
         }
         widest = std::max(widest, run);
     }
-    const float barPixels = 228 * 0.85f;  // the bar's length at the gauges' scale
+    const float barPixels = 228 * eng::findObject("Gauges")->transform().localScale().x;  // at the gauges' scale
     EXPECT_NEAR(widest / barPixels, cam.CarUI.barShiftGUI->fillAmount, 0.08f) << widest;
 
     cam.CameraSwitch();

@@ -51,7 +51,10 @@ int main(int argc, char** argv) {
     cli.add_option("--dump-scene", cfg.dumpScene, "Write a JSON dump of the scene here when the run ends");
     cli.add_option("--input", cfg.inputScript, "Scripted input file that replaces the devices");
     cli.add_option("--screenshot", cfg.screenshot, "Write a PNG screenshot to this file");
-    cli.add_option("--at-frame", cfg.screenshotFrame, "Frame of the screenshot")->check(truckrace::countFromZero());
+    cli.add_option("--at-frame", cfg.screenshotFrames,
+                   "Frame of the screenshot; several (--at-frame 60,900) write FILE's name with -f<frame> added")
+        ->delimiter(',')
+        ->check(truckrace::countFromZero());
     cli.add_option("--ui-map", cfg.uiMap, "Keep a JSON map of the visible widgets in this file (for test drivers)");
     cli.add_option("--width", cfg.width, "Window width");
     cli.add_option("--height", cfg.height, "Window height");

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -18,8 +19,8 @@ struct AppConfig {
     std::string logLevel = "info";
     std::string dumpScene;      // write the scene dump here at the end
     std::string inputScript;    // scripted input file (replaces the devices)
-    std::string screenshot;     // PNG written at frame `screenshotFrame`
-    long screenshotFrame = 1;
+    std::string screenshot;     // PNG written at each frame of `screenshotFrames` (see --at-frame)
+    std::vector<long> screenshotFrames{1};
     std::string uiMap;          // keep a JSON map of the visible widgets here (test drivers)
     int width = 1280, height = 720;
     bool fullscreen = false;

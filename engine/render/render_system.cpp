@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <unordered_map>
 
 #include "engine/app/app_hooks.h"
@@ -110,9 +112,12 @@ bool RenderSystem::pumpEvents() {
     return events_.pump(window_.get(), renderer_.get(), [](const SDL_Event& e) { input::feedSdlEvent(e); });
 }
 
-void RenderSystem::requestScreenshot(std::string path, long atFrame) {
+void RenderSystem::requestScreenshot(std::string path, std::vector<long> frames) {
     screenshot_ = std::move(path);
-    screenshotFrame_ = atFrame;
+    std::sort(frames.begin(), frames.end(), std::greater<>());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    screenshotFrames_ = std::move(frames);
+    screenshotNamed_ = screenshotFrames_.size() > 1;
 }
 
 void RenderSystem::sceneUnloading() {}
@@ -295,9 +300,14 @@ void RenderSystem::render() {
         const_cast<MeshRenderer*>(static_cast<const MeshRenderer*>(key))->engineVisible =
             o && o->drawnInFrame == r.framesRendered();
     }
-    if (!screenshot_.empty() && Time::frameCount() >= screenshotFrame_) {
-        r.saveScreenshot(screenshot_);
-        screenshot_.clear();
+    if (!screenshot_.empty() && !screenshotFrames_.empty() && Time::frameCount() >= screenshotFrames_.back()) {
+        std::string path = screenshot_;
+        if (screenshotNamed_) {
+            const std::filesystem::path p(screenshot_);
+            path = (p.parent_path() / (p.stem().string() + "-f" + std::to_string(screenshotFrames_.back()) + p.extension().string())).string();
+        }
+        r.saveScreenshot(path);
+        while (!screenshotFrames_.empty() && screenshotFrames_.back() <= Time::frameCount()) screenshotFrames_.pop_back();
     }
     r.present();
 }
@@ -444,7 +454,7 @@ void addRenderAppHook() {
                            ren.setQualityLevel(q.level);
                            log::info("render: quality \"", ren.quality().name, "\": ", q.reason);
                        }
-                       if (!cfg.screenshot.empty()) rs.requestScreenshot(cfg.screenshot, cfg.screenshotFrame);
+                       if (!cfg.screenshot.empty()) rs.requestScreenshot(cfg.screenshot, cfg.screenshotFrames);
                        if (!cfg.frameReport.empty()) rs.recordFrames(cfg.frameReport);
                        rs.setDrawScene(!cfg.headless || !cfg.screenshot.empty());
                        // A run that draws nothing reads no texture's pixels (megabytes of ground).

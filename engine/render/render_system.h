@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/system.h"
 #include "engine/render/frame_report.h"
@@ -34,7 +35,9 @@ public:
     void detach();
     Renderer* renderer() { return renderer_.get(); }
     Window* window() { return window_.get(); }
-    void requestScreenshot(std::string path, long atFrame);
+    /// A PNG at each of `frames`: one frame writes `path`, several write "<stem>-f<frame><ext>"
+    /// beside it ("race.png" at frames 60 and 900: race-f60.png, race-f900.png).
+    void requestScreenshot(std::string path, std::vector<long> frames);
     /// False in headless runs that show nothing: only particle systems are kept up (their
     /// state is part of the game), meshes, cameras and lights are not synced or drawn.
     void setDrawScene(bool on) { drawScene_ = on; }
@@ -63,7 +66,8 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<State> state_;
     std::string screenshot_;
-    long screenshotFrame_ = -1;
+    std::vector<long> screenshotFrames_;  // still to take, latest first
+    bool screenshotNamed_ = false;        // several frames: each file named by its frame
     std::unique_ptr<FrameReport> report_;
     EnvironmentDef look_;
     std::shared_ptr<eng::Texture> lookClouds_;

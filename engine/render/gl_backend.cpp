@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -242,32 +243,16 @@ bool GlBackend::init() {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     rendererName_ = name ? name : "";
     software_ = isSoftwareRenderer(rendererName_);
-    version_ = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                  : "#version 330 core\n";
-    using namespace shaders;
-    if (!buildProgram(litShadow_, kMeshVertex, kMeshFragment,
-                      "#define LIT 1\n#define FOG 1\n#define SHADOW 1\n", "Standard+Shadow") ||
-        !buildProgram(lit_, kMeshVertex, kMeshFragment, "#define LIT 1\n#define FOG 1\n", "Standard") ||
-        !buildProgram(unlit_, kMeshVertex, kMeshFragment, "#define FOG 1\n", "Unlit") ||
-        !buildProgram(plainLitShadow_, kMeshVertex, kMeshFragment,
-                      "#define LIT 1\n#define FOG 1\n#define SHADOW 1\n#define PLAIN 1\n",
-                      "Standard+Shadow, untextured") ||
-        !buildProgram(plainLit_, kMeshVertex, kMeshFragment,
-                      "#define LIT 1\n#define FOG 1\n#define PLAIN 1\n", "Standard, untextured") ||
-        !buildProgram(plainUnlit_, kMeshVertex, kMeshFragment, "#define FOG 1\n#define PLAIN 1\n",
-                      "Unlit, untextured") ||
-        !buildProgram(plainCanvas_, kCanvasVertex, kCanvasFragment, "#define PLAIN 1\n",
-                      "Canvas, untextured") ||
-        !buildProgram(skyMesh_, kMeshVertex, kMeshFragment, "", "Sky") ||
-        !buildProgram(depth_, kDepthVertex, kDepthFragment, "", "ShadowDepth") ||
-        !buildProgram(sky_, kSkyVertex, kSkyFragment, "", "SkyGradient") ||
-        !buildProgram(skyClouds_, kSkyVertex, kSkyFragment, "#define CLOUDS 1\n", "SkyClouds") ||
-        !buildProgram(horizon_, kHorizonVertex, kHorizonFragment, "", "Horizon") ||
-        !buildProgram(canvas_, kCanvasVertex, kCanvasFragment, "", "Canvas") ||
-        !buildProgram(blur_, kFullScreenVertex, kBlurFragment, "", "RadialBlur") ||
-        !buildProgram(upscale_, kFullScreenVertex, kCopyFragment, "", "Upscale") ||
-        !buildProgram(fxaa_, kFullScreenVertex, kFxaaFragment, "", "Fxaa"))
-        return false;
+    version_ = es ? shaders::kVersionEs : shaders::kVersionCore;
+    // In the order of shaders::kPrograms.
+    Program* programs[] = {&litShadow_, &lit_,       &unlit_,   &plainLitShadow_, &plainLit_, &plainUnlit_,
+                           &plainCanvas_, &skyMesh_, &depth_,   &sky_,            &skyClouds_, &horizon_,
+                           &canvas_,    &blur_,      &upscale_, &fxaa_};
+    static_assert(std::size(programs) == std::size(shaders::kPrograms));
+    for (size_t i = 0; i < std::size(programs); ++i) {
+        const shaders::ProgramSource& src = shaders::kPrograms[i];
+        if (!buildProgram(*programs[i], src.vertex, src.fragment, src.defines, src.name)) return false;
+    }
     // A software rasteriser samples anisotropically at several times the cost of trilinear
     // (a quarter of the frame rate at 4x on llvmpipe), so only a GPU gets it.
     if (!software_ && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||

@@ -301,4 +301,35 @@ void main() {
 }
 )";
 
+// The version lines the back end puts before every stage: GLSL 3.30 core, or GLSL ES 3.00
+// with its default precisions.
+inline constexpr const char* kVersionCore = "#version 330 core\n";
+inline constexpr const char* kVersionEs = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+
+/// One program the back end builds: its stages and the variant defines put before them.
+struct ProgramSource {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+    const char* defines;
+};
+inline constexpr ProgramSource kPrograms[] = {
+    {"Standard+Shadow", kMeshVertex, kMeshFragment, "#define LIT 1\n#define FOG 1\n#define SHADOW 1\n"},
+    {"Standard", kMeshVertex, kMeshFragment, "#define LIT 1\n#define FOG 1\n"},
+    {"Unlit", kMeshVertex, kMeshFragment, "#define FOG 1\n"},
+    {"Standard+Shadow, untextured", kMeshVertex, kMeshFragment, "#define LIT 1\n#define FOG 1\n#define SHADOW 1\n#define PLAIN 1\n"},
+    {"Standard, untextured", kMeshVertex, kMeshFragment, "#define LIT 1\n#define FOG 1\n#define PLAIN 1\n"},
+    {"Unlit, untextured", kMeshVertex, kMeshFragment, "#define FOG 1\n#define PLAIN 1\n"},
+    {"Canvas, untextured", kCanvasVertex, kCanvasFragment, "#define PLAIN 1\n"},
+    {"Sky", kMeshVertex, kMeshFragment, ""},
+    {"ShadowDepth", kDepthVertex, kDepthFragment, ""},
+    {"SkyGradient", kSkyVertex, kSkyFragment, ""},
+    {"SkyClouds", kSkyVertex, kSkyFragment, "#define CLOUDS 1\n"},
+    {"Horizon", kHorizonVertex, kHorizonFragment, ""},
+    {"Canvas", kCanvasVertex, kCanvasFragment, ""},
+    {"RadialBlur", kFullScreenVertex, kBlurFragment, ""},
+    {"Upscale", kFullScreenVertex, kCopyFragment, ""},
+    {"Fxaa", kFullScreenVertex, kFxaaFragment, ""},
+};
+
 }  // namespace eng::render::shaders

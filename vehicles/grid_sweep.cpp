@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/render.h"
 #include "platform/time.h"
@@ -42,19 +43,19 @@ void GridSweep::onAfterFrame() {
     if (elapsed_ >= 0) elapsed_ += eng::Time::frameTime();
     else if (rm && rm->startCountdown) elapsed_ = 0;
 
-    // The grid: its centre and the way the trucks face.
+    // The grid: its centre, how far it reaches from there and the way the trucks face. The
+    // camera looks between the centre and the player's truck, which is never out of the picture.
     const eng::Vec3 ahead = flat(player->transform().forward());
     const eng::Vec3 side = eng::cross(eng::Vec3::up(), ahead);
+    const std::vector<eng::GameObject*> rivals = eng::findObjectsWithTag("Opponent");
     eng::Vec3 centre = player->transform().position();
-    int count = 1;
-    for (eng::GameObject* o : eng::findObjectsWithTag("Opponent")) {
-        const eng::Vec3 p = o->transform().position();
-        centre += p;
-        ++count;
-    }
-    centre = centre / static_cast<float>(count);
+    for (eng::GameObject* o : rivals) centre += o->transform().position();
+    centre = centre / static_cast<float>(rivals.size() + 1);
+    float reach = (player->transform().position() - centre).magnitude();
+    for (eng::GameObject* o : rivals) reach = std::max(reach, (o->transform().position() - centre).magnitude());
     const eng::Vec3 up = eng::Vec3::up();
-    const eng::Vec3 focus = centre + up * 1.0f;
+    const eng::Vec3 focus = eng::lerp(centre, player->transform().position(), 0.5f) + up * 1.0f;
+    const float openingRadius = std::max(openingDistance, reach * 1.6f);
 
     // The flight circles the grid's centre: from the front and a little to the side (past the
     // start gantry's post), round the side, to the chase pose behind the player's truck,
@@ -73,7 +74,7 @@ void GridSweep::onAfterFrame() {
     const float angle = startAngle + (endAngle - startAngle) * u;
     // Wide and high until the camera is round the back, clear of the trucks behind the player.
     const float closing = smooth((u - 0.5f) / 0.5f);
-    const float radius = openingDistance + (endRadius - openingDistance) * closing;
+    const float radius = openingRadius + (endRadius - openingRadius) * closing;
     const float height = openingHeight + (toEnd.y - openingHeight) * closing;
     const eng::Vec3 pos = centre + (ahead * std::cos(angle) + side * std::sin(angle)) * radius + up * height;
     const eng::Vec3 look = eng::lerp(focus, endPos + end.forward() * 30.0f, closing);

@@ -19,7 +19,7 @@ public:
 
     eng::Ref<eng::Camera> playerCamera;  // the pose the sweep ends on
     float duration = 5.5f;               // s from the countdown's start to settled
-    float openingDistance = 24;          // m from the grid's centre at the start
+    float openingDistance = 24;          // m from the grid's centre at the start, at least
     float openingHeight = 9;             // m above it
     float openingAngle = 60;             // degrees from straight ahead of the grid, to the right
 

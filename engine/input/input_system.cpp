@@ -300,6 +300,18 @@ bool InputSystem::anyKeyDown() const {
            std::any_of(mouse_.begin(), mouse_.end(), [](const Flags& f) { return f.down; });
 }
 
+bool InputSystem::anyActivity() const {
+    auto used = [](const Flags& f) { return f.held || f.down || f.up; };
+    if (std::any_of(keys_.begin(), keys_.end(), used) || std::any_of(mouse_.begin(), mouse_.end(), used)) return true;
+    if (mouseDelta_ != Vec2{} || !touches_.empty() || backDown_ || !text_.empty()) return true;
+    for (const auto& [id, pad] : pads_) {
+        if (std::any_of(pad.buttons.begin(), pad.buttons.end(), used)) return true;
+        for (float a : pad.axes)
+            if (a != 0) return true;
+    }
+    return false;
+}
+
 bool InputSystem::joystickButton(int index) const {
     if (index < 0 || index >= static_cast<int>(PadButton::Count)) return false;
     for (const auto& [id, pad] : pads_)

@@ -107,6 +107,9 @@ public:
     bool keyUp(Key k) const { return keys_[idx(k)].up; }
     bool anyKey() const;
     bool anyKeyDown() const;
+    /// Anything from a player this frame: a key or button held or let go, the mouse moved, a
+    /// touch, a controller button or a stick or trigger off centre.
+    bool anyActivity() const;
     bool joystickButton(int index) const;
     /// A controller button held / pressed this frame on any connected controller.
     bool padHeld(PadButton b) const { return padFlag(b, &Flags::held); }

@@ -14,8 +14,6 @@
 namespace eng::ui {
 namespace {
 
-constexpr int kAtlasSize = 1024;
-
 FT_Library library() {
     static FT_Library lib = [] {
         FT_Library l = nullptr;
@@ -68,34 +66,52 @@ bool Font::setSize(int px) {
     return true;
 }
 
-void Font::ensureAtlas() {
-    if (atlas_.empty()) atlas_ = render::TextureData::solid(kAtlasSize, kAtlasSize, {1, 1, 1, 0});
+bool Font::fits(const Page& p, int w, int h) {
+    int x = p.shelfX, y = p.shelfY, shelf = p.shelfH;
+    if (x + w + 1 > p.pixels.width) {
+        y += shelf + 1;
+        x = 1;
+    }
+    return x + w + 1 <= p.pixels.width && y + h + 1 <= p.pixels.height;
 }
 
-bool Font::place(int w, int h, int& x, int& y) {
-    if (w + 2 > kAtlasSize || h + 2 > kAtlasSize) return false;
-    ensureAtlas();
-    if (shelfX_ + w + 1 > kAtlasSize) {
-        shelfX_ = 1;
-        shelfY_ += shelfH_ + 1;
-        shelfH_ = 0;
+bool Font::place(int w, int h, int& page, int& x, int& y) {
+    int size = std::max(kPageSize, std::max(w, h) + 2);
+    while (current_ < pageCount() && !fits(pages_[static_cast<size_t>(current_)], w, h)) ++current_;
+    if (current_ >= pageCount()) {
+        if (pageCount() >= kMaxPages) {
+            // All full: start again in the same pages (their textures stay). Glyphs already
+            // laid out this frame keep stale places for one frame; laid-out text sees the new
+            // epoch and is laid out again.
+            log::warning("Font: the ", kMaxPages, " glyph pages of ", path_, " are full; cleared");
+            glyphs_.clear();
+            for (Page& p : pages_) {
+                std::fill(p.pixels.pixels.begin(), p.pixels.pixels.end(), render::Color32{255, 255, 255, 0});
+                p.shelfX = p.shelfY = 1;
+                p.shelfH = 0;
+                ++p.version;
+            }
+            ++epoch_;
+            ++overflows_;
+            current_ = 0;
+            while (current_ < pageCount() && !fits(pages_[static_cast<size_t>(current_)], w, h)) ++current_;
+        }
+        if (current_ >= pageCount()) {
+            pages_.push_back({render::TextureData::solid(size, size, {1, 1, 1, 0})});
+            current_ = pageCount() - 1;
+        }
     }
-    if (shelfY_ + h + 1 > kAtlasSize) {
-        // Full: start again. Glyphs already laid out this frame keep stale uvs for one frame.
-        log::warning("Font: glyph atlas of ", path_, " is full; cleared");
-        glyphs_.clear();
-        ++epoch_;
-        ++overflows_;
-        std::fill(atlas_.pixels.begin(), atlas_.pixels.end(), render::Color32{255, 255, 255, 0});
-        dirtyY0_ = 0;
-        dirtyY1_ = kAtlasSize;
-        shelfX_ = shelfY_ = 1;
-        shelfH_ = 0;
+    Page& p = pages_[static_cast<size_t>(current_)];
+    if (p.shelfX + w + 1 > p.pixels.width) {
+        p.shelfX = 1;
+        p.shelfY += p.shelfH + 1;
+        p.shelfH = 0;
     }
-    x = shelfX_;
-    y = shelfY_;
-    shelfX_ += w + 1;
-    shelfH_ = std::max(shelfH_, h);
+    page = current_;
+    x = p.shelfX;
+    y = p.shelfY;
+    p.shelfX += w + 1;
+    p.shelfH = std::max(p.shelfH, h);
     return true;
 }
 
@@ -117,16 +133,18 @@ const Font::Glyph& Font::glyph(char32_t c, int px, int outlinePx) {
             if (FT_Glyph_To_Bitmap(&ftGlyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
                 auto* bmp = reinterpret_cast<FT_BitmapGlyph>(ftGlyph);
                 int w = static_cast<int>(bmp->bitmap.width), h = static_cast<int>(bmp->bitmap.rows);
-                int x = 0, y = 0;
-                if (w > 0 && h > 0 && place(w, h, x, y)) {
+                int page = 0, x = 0, y = 0;
+                if (w > 0 && h > 0 && place(w, h, page, x, y)) {
+                    Page& p = pages_[static_cast<size_t>(page)];
                     for (int row = 0; row < h; ++row)
                         for (int col = 0; col < w; ++col)
-                            atlas_.at(x + col, y + row).a = bmp->bitmap.buffer[row * bmp->bitmap.pitch + col];
+                            p.pixels.at(x + col, y + row).a = bmp->bitmap.buffer[row * bmp->bitmap.pitch + col];
+                    ++p.version;
                     ++version_;
-                    dirtyY0_ = dirtyY1_ > dirtyY0_ ? std::min(dirtyY0_, y) : y;
-                    dirtyY1_ = std::max(dirtyY1_, y + h);
-                    g.uv = {static_cast<float>(x) / kAtlasSize, static_cast<float>(y) / kAtlasSize,
-                            static_cast<float>(w) / kAtlasSize, static_cast<float>(h) / kAtlasSize};
+                    auto size = static_cast<float>(p.pixels.width);
+                    g.page = page;
+                    g.uv = {static_cast<float>(x) / size, static_cast<float>(y) / size, static_cast<float>(w) / size,
+                            static_cast<float>(h) / size};
                     g.size = {static_cast<float>(w), static_cast<float>(h)};
                     g.bearing = {static_cast<float>(bmp->left), static_cast<float>(bmp->top)};
                 }
@@ -155,19 +173,40 @@ float Font::lineHeight(int px) {
     return static_cast<float>(impl_->face->size->metrics.height) / 64.0f;
 }
 
-render::TextureId Font::texture(render::Renderer& r) {
-    ensureAtlas();
-    if (owner_ != &r || !r.textureExists(texture_)) {
+const render::TextureData& Font::atlas(int page) const {
+    static const render::TextureData none;
+    return page >= 0 && page < pageCount() ? pages_[static_cast<size_t>(page)].pixels : none;
+}
+
+render::TextureId Font::texture(render::Renderer& r, int page) {
+    if (owner_ != &r) {  // another renderer: every page is made again there
         owner_ = &r;
-        texture_ = r.createTexture(atlas_, {.mipmaps = false, .repeat = false, .linear = true});
-        uploaded_ = version_;
-    } else if (uploaded_ != version_) {
-        // Only the rows of the glyphs placed since: a whole atlas is 4 MB for the GL to copy.
-        r.updateTextureRows(texture_, atlas_, dirtyY0_, dirtyY1_ - dirtyY0_);
-        uploaded_ = version_;
+        for (Page& p : pages_) p.texture = {};
     }
-    dirtyY0_ = dirtyY1_ = 0;
-    return texture_;
+    if (page < 0 || page >= pageCount()) return r.whiteTexture();
+    Page& p = pages_[static_cast<size_t>(page)];
+    if (!r.textureExists(p.texture)) {
+        p.texture = r.createTexture(p.pixels, {.mipmaps = false, .repeat = false, .linear = true});
+        p.uploaded = p.version;
+        ++uploads_;
+    }
+    return p.texture;
+}
+
+void Font::upload(render::Renderer& r) {
+    if (owner_ != &r) {
+        owner_ = &r;
+        for (Page& p : pages_) p.texture = {};
+    }
+    for (Page& p : pages_) {
+        if (p.uploaded == p.version && r.textureExists(p.texture)) continue;
+        // A new texture, not new pixels in the old one: a software rasteriser still drawing the
+        // last frame with it would hold the update up until it is done (tens of ms a page).
+        if (r.textureExists(p.texture)) r.destroyTexture(p.texture);
+        p.texture = r.createTexture(p.pixels, {.mipmaps = false, .repeat = false, .linear = true});
+        p.uploaded = p.version;
+        ++uploads_;
+    }
 }
 
 }  // namespace eng::ui

@@ -62,7 +62,7 @@ SpriteRef icon(render::Renderer& r, char32_t codePoint, int px) {
         log::error("sprites: the icon font has no glyph U+", std::hex, static_cast<uint32_t>(codePoint));
         return nullptr;
     }
-    const render::TextureData& atlas = font->atlas();
+    const render::TextureData& atlas = font->atlas(g.page);
     int w = static_cast<int>(g.size.x), h = static_cast<int>(g.size.y);
     int x0 = static_cast<int>(std::lround(g.uv.x * static_cast<float>(atlas.width)));
     int y0 = static_cast<int>(std::lround(g.uv.y * static_cast<float>(atlas.height)));

@@ -76,7 +76,7 @@ std::vector<GlyphQuad> layoutText(Font& font, const Text& text, Box rect, float 
             const Font::Glyph& g = font.glyph(p.c, px, outline);
             if (g.size.x <= 0) continue;
             float left = x0 + p.x + g.bearing.x, topY = baseline + g.bearing.y;
-            out.push_back({{{left / ppu, (topY - g.size.y) / ppu}, {(left + g.size.x) / ppu, topY / ppu}}, g.uv});
+            out.push_back({{{left / ppu, (topY - g.size.y) / ppu}, {(left + g.size.x) / ppu, topY / ppu}}, g.uv, g.page});
         }
     }
     return out;

@@ -12,7 +12,8 @@ namespace eng::ui {
 
 struct GlyphQuad {
     Box box;          // local canvas units, y up
-    render::Rect uv;  // atlas, top-left origin
+    render::Rect uv;  // in the atlas page, top-left origin
+    int page = 0;     // of the font's atlas
 };
 
 /// Glyph quads for `text` in `rect` (local units). `pixelsPerUnit` is the canvas scale, so

@@ -169,11 +169,16 @@ void UiRenderer::draw(const std::vector<Canvas*>& canvases, const Node* focus) {
     std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     render::CanvasRenderer& out = renderer_.canvas();
     Vec2 screen{static_cast<float>(out.width()), static_cast<float>(out.height())};
+    std::erase_if(order, [](Canvas* c) { return !c->enabled || !c->root().active(); });
+    for (Canvas* c : order) c->setScreenSize(screen);
+    // First every text is laid out, which puts new glyphs in the atlas, and the pages that got
+    // any go up to their textures once; only then is anything recorded with a page's texture.
+    for (Canvas* c : order) layOutTexts(c->root(), c->root().toScreen(), c->root().size(), 1.0f, c->scaleFactor());
+    for (Font* f : fontsUsed_) f->upload(renderer_);
+    fontsUsed_.clear();
     for (Canvas* c : order) {
-        if (!c->enabled) continue;
-        c->setScreenSize(screen);
         const Node& root = c->root();
-        if (root.active()) drawNode(root, root.toScreen(), root.size(), 1.0f, out, c->scaleFactor(), screen.y);
+        drawNode(root, root.toScreen(), root.size(), 1.0f, out, c->scaleFactor(), screen.y);
     }
     if (focus && focus->activeInHierarchy() && focus->canvas() && focus->canvas()->enabled) drawFocusRing(*focus, out);
 }
@@ -205,23 +210,53 @@ void UiRenderer::drawFocusRing(const Node& n, render::CanvasRenderer& out) {
 namespace {
 
 // The scale glyphs are rasterised at: the canvas's pixels per unit times the element's own
-// scale, the latter in steps of an eighth of an octave (9 %). A label growing or shrinking
-// in an animation then needs a few sizes of its glyphs, not one for every frame (each new
-// size is new glyphs in the atlas); the quads still come out at the exact size.
+// scale, the latter to the nearest half octave (x1.41). A label growing or shrinking in an
+// animation (a countdown digit that grows as it fades) then needs one or two sizes of its
+// glyphs, not one for every frame (each new size is new glyphs in the atlas); the quads still
+// come out at the exact size, at most 19 % larger or smaller than their glyphs.
 float rasterScale(float scale, float ppu) {
     if (!(scale > 0) || !(ppu > 0)) return ppu > 0 ? ppu : 1.0f;
     float own = scale / ppu;
     if (std::fabs(own - 1) < 1e-3f) return ppu;
-    return ppu * std::exp2(std::round(std::log2(own) * 8) / 8);
+    return ppu * std::exp2(std::round(std::log2(own) * 2) / 2);
+}
+
+Box boxOf(const Node& n, Vec2 size) {
+    return {{-n.rect.pivot.x * size.x, -n.rect.pivot.y * size.y},
+            {(1 - n.rect.pivot.x) * size.x, (1 - n.rect.pivot.y) * size.y}};
 }
 
 }  // namespace
 
+bool UiRenderer::textToDraw(const Node& n, const Affine2& xf, float alpha, float ppu, Font*& font, float& px) {
+    if (!n.text || !n.text->enabled || n.text->text.empty() || !(alpha > 0)) return false;
+    const Text& t = *n.text;
+    font = t.font ? t.font.get() : (defaultFont ? defaultFont.get() : Font::defaultFont().get());
+    if (!font) return false;
+    // Glyphs are rasterised at screen size: the element's own scale counts too.
+    px = rasterScale(std::sqrt(std::fabs(xf.a * xf.d - xf.b * xf.c)), ppu);
+    if (!n.textLayout) n.textLayout = std::make_unique<TextLayoutCache>();
+    return true;
+}
+
+void UiRenderer::layOutTexts(const Node& n, const Affine2& xf, Vec2 size, float alpha, float ppu) {
+    alpha *= n.alpha;
+    Font* font = nullptr;
+    float px = 0;
+    if (textToDraw(n, xf, alpha, ppu, font, px)) {
+        const Text& t = *n.text;
+        if (t.outline && t.outlineColor.a > 0) n.textLayout->get(*font, t, boxOf(n, size), px, true);
+        n.textLayout->get(*font, t, boxOf(n, size), px, false);
+        if (std::find(fontsUsed_.begin(), fontsUsed_.end(), font) == fontsUsed_.end()) fontsUsed_.push_back(font);
+    }
+    for (const Node* c : n.children())
+        if (c->active()) layOutTexts(*c, xf * c->toParent(size, n.rect.pivot), c->rect.size(size), alpha, ppu);
+}
+
 void UiRenderer::drawNode(const Node& n, const Affine2& xf, Vec2 size, float alpha, render::CanvasRenderer& out,
                           float ppu, float screenH) {
     alpha *= n.alpha;
-    Box box{{-n.rect.pivot.x * size.x, -n.rect.pivot.y * size.y},
-            {(1 - n.rect.pivot.x) * size.x, (1 - n.rect.pivot.y) * size.y}};
+    Box box = boxOf(n, size);
     mesh_->toScreen = xf;
     mesh_->screenH = screenH;
 
@@ -247,23 +282,27 @@ void UiRenderer::drawNode(const Node& n, const Affine2& xf, Vec2 size, float alp
         mesh_->flush(out, tex);
     }
 
-    if (n.text && n.text->enabled && !n.text->text.empty() && alpha > 0) {
+    Font* font = nullptr;
+    float px = 0;
+    if (textToDraw(n, xf, alpha, ppu, font, px)) {
         const Text& t = *n.text;
-        std::shared_ptr<Font> font = t.font ? t.font : (defaultFont ? defaultFont : Font::defaultFont());
-        if (font) {
-            // Glyphs are rasterised at screen size: the element's own scale counts too.
-            float px = rasterScale(std::sqrt(std::fabs(xf.a * xf.d - xf.b * xf.c)), ppu);
-            if (!n.textLayout) n.textLayout = std::make_unique<TextLayoutCache>();
-            auto emit = [&](bool outlinePass, Color c) {
-                const auto& quads = n.textLayout->get(*font, t, box, px, outlinePass);
-                c.a *= alpha;
-                mesh_->color = render::toColor32(c);
-                for (const auto& q : quads) mesh_->quad(q.box, q.uv);
-            };
-            if (t.outline && t.outlineColor.a > 0) emit(true, t.outlineColor);
-            emit(false, t.color);
-            if (!mesh_->idx.empty()) mesh_->flush(out, font->texture(renderer_));
-        }
+        // One batch per atlas page the glyphs sit on (nearly always one).
+        int page = -1;
+        auto emit = [&](bool outlinePass, Color c) {
+            const auto& quads = n.textLayout->get(*font, t, box, px, outlinePass);
+            c.a *= alpha;
+            mesh_->color = render::toColor32(c);
+            for (const auto& q : quads) {
+                if (q.page != page) {
+                    if (page >= 0) mesh_->flush(out, font->texture(renderer_, page));
+                    page = q.page;
+                }
+                mesh_->quad(q.box, q.uv);
+            }
+        };
+        if (t.outline && t.outlineColor.a > 0) emit(true, t.outlineColor);
+        emit(false, t.color);
+        if (page >= 0) mesh_->flush(out, font->texture(renderer_, page));
     }
 
     if (n.clipChildren) {

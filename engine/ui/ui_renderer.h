@@ -34,9 +34,14 @@ private:
     /// is `size` (canvas units), then its active children.
     void drawNode(const Node& n, const Affine2& xf, Vec2 size, float alpha, render::CanvasRenderer& out, float ppu,
                   float screenH);
+    /// Lays out the texts of an element and its active children (new glyphs into the atlas).
+    void layOutTexts(const Node& n, const Affine2& xf, Vec2 size, float alpha, float ppu);
+    /// True when the element draws a text now: its font and the scale its glyphs are made at.
+    bool textToDraw(const Node& n, const Affine2& xf, float alpha, float ppu, Font*& font, float& px);
     void drawFocusRing(const Node& n, render::CanvasRenderer& out);
     render::Renderer& renderer_;
     std::unique_ptr<Mesh> mesh_;
+    std::vector<Font*> fontsUsed_;  // this frame's, whose new glyphs go up before recording
 };
 
 }  // namespace eng::ui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
@@ -58,6 +59,7 @@ void UiSystem::update(bool draw) {
     Vec2 screen = drawing ? Vec2{static_cast<float>(renderer_->width()), static_cast<float>(renderer_->height())}
                           : screenSize();
     layoutSize_ = screen;
+    layoutEpoch_ = World::structureEpoch();
     SyncContext ctx{sprites_.get()};
     std::vector<eng::Canvas*> list = canvases_;  // a widget may show or hide a canvas while syncing
     for (eng::Canvas* c : list)
@@ -71,8 +73,14 @@ void UiSystem::update(bool draw) {
 }
 
 void UiSystem::beginFrame() {
-    update(false);
-    events_.process(input::InputSystem::current(), Time::unscaledFrameTime());
+    // The layout of the last frame's end (drawn) still holds unless the scene's structure or
+    // the screen changed since; otherwise only input (hit tests, the focus) needs it anew, for
+    // what code changed between frames. A drawn frame without input skips it.
+    const input::InputSystem& in = input::InputSystem::current();
+    if (stale_ || layoutEpoch_ != World::structureEpoch() || in.screenSize() != layoutSize_ || in.anyActivity() ||
+        events_.navigation().visible())
+        update(false);
+    events_.process(in, Time::unscaledFrameTime());
 }
 
 void UiSystem::render() { update(true); }

@@ -1,12 +1,14 @@
 #pragma once
 // The UI of the scene in the frame loop (platform/ui.h): before the every-frame calls it lays
-// out the canvases and routes this frame's input to them (clicks, pointer events, value
-// changes); in the render hook it lays them out again (code and tweens have moved things)
-// and records them into the renderer's 2D layer, which the renderer draws over the 3D view.
+// out the canvases (when there is input, or the scene or the screen changed) and routes this
+// frame's input to them (clicks, pointer events, value changes); in the render hook it lays
+// them out again (code and tweens have moved things) and, with a display, records them into
+// the renderer's 2D layer, which the renderer draws over the 3D view.
 //
 // Order: after the input system (which takes the snapshot in its beginFrame) and before the
 // render facility's render hook, which must have an order above kOrder.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -82,6 +84,7 @@ private:
     render::Renderer* renderer_ = nullptr;
     Vec2 layoutSize_{1280, 720};
     bool stale_ = false;
+    uint64_t layoutEpoch_ = 0;  // the scene structure the last layout saw
     std::unique_ptr<SpriteLibrary> sprites_;
     std::unique_ptr<UiRenderer> drawer_;
 };

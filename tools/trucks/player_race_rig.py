@@ -61,8 +61,9 @@ def pedal(name, anchors, pivot, pos, size, colour, icon, caption, action):
     return {"name": name, "components": [
         rect(anchors, pivot, pos, size),
         image("ui:rounded-panel", colour),
-        # The button only tints the pedal while it is held; the UIButton drives.
-        {"type": "Button", "pressedColor": [0.6, 0.6, 0.6, 1]},
+        # The button only tints the pedal while it is held; the UIButton drives. Not one for
+        # the keyboard's focus: the keys drive the truck themselves.
+        {"type": "Button", "pressedColor": [0.6, 0.6, 0.6, 1], "navigable": False},
         {"type": "UIButton", "buttonAction": action}],
         "children": [
             {"name": "Icon", "components": [rect("center", [0.5, 0.5], [0, 14], [64, 64]),
@@ -73,7 +74,7 @@ def pedal(name, anchors, pivot, pos, size, colour, icon, caption, action):
 def click(name, anchors, pivot, pos, size, icon, method=None, action=None):
     """A round button: calls the camera's `method`, or does the UIButton `action`."""
     comps = [rect(anchors, pivot, pos, size), image("ui:circle", [0.08, 0.1, 0.14, 0.55]),
-             {"type": "Button", "onClick": [call(method)] if method else []}]
+             {"type": "Button", "onClick": [call(method)] if method else [], "navigable": False}]  # keys do these
     if action:
         comps.append({"type": "UIButton", "buttonAction": action})
     return {"name": name, "components": comps,

@@ -174,7 +174,7 @@ TEST(UiDraw, ALabelIsLaidOutAgainOnlyWhenItsTextChangesAndAScalingLabelNeedsFewG
         n.rect.localScale = {s, s, 1};
         drawWith("3");
     }
-    EXPECT_LE(Font::defaultFont()->glyphCount() - before, 9u);  // eight steps to an octave
+    EXPECT_LE(Font::defaultFont()->glyphCount() - before, 3u);  // at 1, 1.41 and 2 times the size
     EXPECT_EQ(Font::defaultFont()->overflows(), 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "engine/ui/ui_system.h"
 #include "tests/race/hud/hud_fixture.h"
 #include "tests/support/ui_audit.h"
 
@@ -42,6 +43,11 @@ protected:
         });
         EXPECT_TRUE(a.ok()) << page << ": " << a.report();
     }
+    static std::vector<std::string> focusable() {
+        std::vector<std::string> out;
+        for (eng::ui::Node* n : eng::ui::UiSystem::get().events().navigation().candidates()) out.push_back(n->name);
+        return out;
+    }
     std::vector<std::string> knownSeen_;
 };
 
@@ -57,9 +63,13 @@ TEST_F(RaceHudAuditTest, EveryPageFitsAPhoneAtEveryAspect) {
     ASSERT_TRUE(runUntil([] { return race().raceStarted; }, 12));
     run(1);
     audit("racing");
+    // Nothing on the screen takes the keyboard's focus while driving: the arrows, Space and
+    // Return drive the truck.
+    EXPECT_TRUE(focusable().empty()) << focusable().front();
     ui->PauseResume();
     run(0.5f);
     audit("pause");
+    EXPECT_EQ(focusable().size(), 4u);  // resume, restart, settings, exit
     ui->SettingsClick();
     run(0.5f);
     audit("settings");

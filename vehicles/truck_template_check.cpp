@@ -12,14 +12,6 @@ namespace {
 constexpr const char* kPlayerWheels[] = {"frontRight", "frontLeft", "backRight", "backLeft", "backRight2", "backLeft2"};
 constexpr const char* kAiWheels[] = {"FL", "FR", "RL", "RR"};
 
-const eng::Value* componentOf(const eng::Value& object, const std::string& type) {
-    const eng::Value* list = object.find("components");
-    if (!list || !list->isArray()) return nullptr;
-    for (const eng::Value& c : list->asArray())
-        if (const eng::Value* t = c.find("type"); t && t->isString() && t->asString() == type) return &c;
-    return nullptr;
-}
-
 const eng::Value* at(const eng::Value* v, std::initializer_list<const char*> keys) {
     for (const char* k : keys) v = v ? v->find(k) : nullptr;
     return v;
@@ -65,6 +57,14 @@ std::string meshFault(const eng::Value& object) {
 }
 
 }  // namespace
+
+const eng::Value* componentOf(const eng::Value& object, const std::string& type) {
+    const eng::Value* list = object.find("components");
+    if (!list || !list->isArray()) return nullptr;
+    for (const eng::Value& c : list->asArray())
+        if (const eng::Value* t = c.find("type"); t && t->isString() && t->asString() == type) return &c;
+    return nullptr;
+}
 
 TruckTemplate readTruckTemplate(const std::string& path) {
     TruckTemplate t;

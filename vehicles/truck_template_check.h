@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/value.h"
 
 namespace truck_check {
 
@@ -30,6 +31,9 @@ struct TruckTemplate {
     eng::Vec3 centreOfMass;           ///< what the controller sets
     std::string centreOfMassField;    ///< where it is set
 };
+
+/// The component of `type` on an object of a template or scene file, or null.
+const eng::Value* componentOf(const eng::Value& object, const std::string& type);
 
 /// Reads the template "<path>" (e.g. "PlayerVehicles/Ranger" or "AITrucks/Ranger").
 TruckTemplate readTruckTemplate(const std::string& path);

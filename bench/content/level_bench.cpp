@@ -28,21 +28,15 @@
 #include "platform/time.h"
 #include "race/race_manager.h"
 #include "race/race_report.h"
-#include "bench/support/unfinished_racers.h"
+#include "bench/support/race_world.h"
 #include "support/race_game_setup.h"
 #include "tests/content/levels.h"
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+using benchgame::freshWorld;
 
-void freshWorld(uint64_t seed) {
-    eng::World::get().clearAll();
-    eng::TimeState::get().reset();
-    eng::Random::seed(seed);
-    eng::SceneRuntime::install();
-    eng::Store::openInMemory();
-}
+constexpr float kDt = 1.0f / 60.0f;
 
 int opponentsOf(const test::Level& l, RaceType type) {
     return type == RaceType::LapKnockout ? test::eliminationOpponents(l.number) : l.aiCount;

@@ -1,18 +1,13 @@
 #include "tools/content_check/scene_objects.h"
 
 #include "platform/resources.h"
+#include "vehicles/truck_template_check.h"
 
 namespace content_check {
 
 namespace {
 
-const eng::Value* componentOf(const eng::Value& object, const std::string& type) {
-    const eng::Value* list = object.find("components");
-    if (!list || !list->isArray()) return nullptr;
-    for (const eng::Value& c : list->asArray())
-        if (const eng::Value* t = c.find("type"); t && t->isString() && t->asString() == type) return &c;
-    return nullptr;
-}
+using truck_check::componentOf;
 
 std::string text(const eng::Value& v, const char* key) {
     const eng::Value* m = v.find(key);

@@ -26,21 +26,14 @@
 #include "vehicles/car_controller.h"
 #include "vehicles/opponent_control.h"
 #include "support/race_game_setup.h"
-#include "bench/support/unfinished_racers.h"
+#include "bench/support/race_world.h"
 
 namespace {
 
 using benchgame::describeUnfinished;
+using benchgame::freshWorld;
 
 constexpr float kDt = 1.0f / 60.0f;
-
-void freshWorld(uint64_t seed) {
-    eng::World::get().clearAll();
-    eng::TimeState::get().reset();
-    eng::Random::seed(seed);
-    eng::SceneRuntime::install();
-    eng::Store::openInMemory();
-}
 
 struct Run {
     RaceReport report;

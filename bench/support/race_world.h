@@ -1,10 +1,15 @@
 #pragma once
-// For a race bench's report of a race that did not end: where each racer still on the road
-// is and what its driver is doing.
+// For the race benches: a fresh world for each race, and for a race that went wrong, where
+// each racer still on the road is and what its driver is doing.
 
 #include <cstdio>
 
+#include "engine/core/scene_runtime.h"
+#include "engine/core/time_state.h"
+#include "engine/core/world.h"
+#include "platform/math.h"
 #include "platform/scene.h"
+#include "platform/store.h"
 #include "race/progress_tracker.h"
 #include "race/racer_body.h"
 #include "race/statistics.h"
@@ -12,6 +17,15 @@
 #include "vehicles/opponent_control.h"
 
 namespace benchgame {
+
+/// No objects, time at zero, random numbers seeded with `seed`, saved state in memory.
+inline void freshWorld(uint64_t seed) {
+    eng::World::get().clearAll();
+    eng::TimeState::get().reset();
+    eng::Random::seed(seed);
+    eng::SceneRuntime::install();
+    eng::Store::openInMemory();
+}
 
 inline void describeUnfinished() {
     for (Statistics* s : eng::findObjectsOfType<Statistics>()) {

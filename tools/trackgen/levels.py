@@ -7,8 +7,9 @@ desert canyons, snow passes), with laps, opponents and AI difficulty rising thro
     python3 tools/trackgen/levels.py check          # both are current (exit 1 when not)
 
 Level n races the scene "TrackNN". Run `descriptions`, then trackgen on the descriptions (the
-regenerate_tracks target), then the level previews (the level_previews tool), then
-`catalogue`, which reads each track file for the lap's length and names the preview.
+regenerate_tracks target, which also draws each level's preview under textures/levels/), then
+`catalogue`, which reads each track file for the lap's length and names the preview; then
+tools/menus/car_menu.py for the menu scene, and content_check to see that it all holds.
 A hills level drives its layout one way; the desert level of the same layout drives it the
 other way round; the snow level climbs it with its own hills. Later levels of a setting have
 more rise and fall and more loose surface.

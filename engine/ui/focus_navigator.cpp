@@ -149,6 +149,7 @@ Node* FocusNavigator::neighbour(Node& from, Vec2 dir) const {
 }
 
 void FocusNavigator::focus(Node* n) {
+    placed_ = false;
     Node* cur = focus_.get();
     if (n == cur) return;
     std::erase_if(history_, [&](const Ref<Node>& r) { return !r || r.get() == n || r.get() == cur; });
@@ -167,11 +168,18 @@ void FocusNavigator::reset() {
     history_.clear();
     visible_ = false;
     retryIn_ = 0;
+    placed_ = false;
 }
 
 void FocusNavigator::repair() {
     Node* cur = focus_.get();
-    if (valid(cur)) return;
+    if (valid(cur)) {
+        // A first choice made before the page's firstSelected widget existed gives way to it.
+        if (!placed_ || (cur->widget && cur->widget->firstSelected) || --retryIn_ > 0) return;
+        retryIn_ = kRetryFrames;
+        if (Node* first = firstChoice(); first && first->widget->firstSelected) focus_ = first;
+        return;
+    }
     bool lost = cur != nullptr;
     if (lost) {
         focus(nullptr);  // into the history: the focus comes back when its page does
@@ -181,19 +189,24 @@ void FocusNavigator::repair() {
         Node* h = it->get();
         if (h && takesFocus(*h) && valid(h)) {
             focus_ = h;
+            placed_ = false;
             history_.erase(std::next(it).base());
             return;
         }
     }
     if (--retryIn_ > 0) return;
     retryIn_ = kRetryFrames;
-    if (Node* first = firstChoice()) focus_ = first;
+    if (Node* first = firstChoice()) {
+        focus_ = first;
+        placed_ = true;
+    }
 }
 
 void FocusNavigator::move(Vec2 dir) {
     Node* cur = focus_.get();
     if (!cur) {
         focus(firstChoice());
+        placed_ = focus_.get() != nullptr;
         return;
     }
     if (cur->widget && cur->widget->interactable && cur->widget->navigate(*cur, dir)) return;

@@ -23,7 +23,10 @@
 // covered, off the screen), back to the most recent widget of the focus history that can,
 // else to the first widget of the front-most canvas that has any: the one marked
 // firstSelected, else the largest (ties: the upper, then the left one). While the ring is
-// shown and nothing can take the focus, the choice is tried again a few times a second.
+// shown and nothing can take the focus, the choice is tried again a few times a second. A
+// focus placed this way (not by the player) moves to the page's firstSelected widget when that
+// one appears later (tiles built a frame after their page opens), looked for a few times a
+// second until the player moves the focus or it lands on a firstSelected widget.
 
 #include <vector>
 
@@ -84,6 +87,7 @@ private:
     std::vector<Ref<Node>> history_;  // earlier focus, most recent last
     bool visible_ = false;
     int retryIn_ = 0;  // frames until the next try to place a lost focus
+    bool placed_ = false;  // the focus was placed by the page's first choice, not by the player
     Repeat up_, down_, left_, right_;
 };
 

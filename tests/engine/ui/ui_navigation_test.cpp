@@ -176,6 +176,42 @@ TEST_F(UiSceneTest, TheFocusNeverStaysOnAHiddenOrDestroyedWidget) {
     EXPECT_EQ(focusName(), "Settings");
 }
 
+// Play (the largest) and Shop, and a firstSelected Tile that appears only later, as tiles
+// built a frame after their page opens do.
+std::string lateTileScene() {
+    std::string tile = button("Tile", R"("anchoredPosition": [-300, -140], "sizeDelta": [100, 100])", R"("firstSelected": true, )");
+    tile.insert(1, R"("active": false, )");
+    return R"({"objects": [
+  {"id": "log", "name": "Log", "components": [{"type": "CallLog"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"},
+      {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 1}],
+   "children": [)" +
+           button("Play", R"("anchoredPosition": [0, 60], "sizeDelta": [400, 160])") + "," +
+           button("Shop", R"("anchoredPosition": [150, -140], "sizeDelta": [200, 100])") + "," + tile + "]}]}";
+}
+
+TEST_F(UiSceneTest, AFirstSelectedWidgetThatAppearsLaterTakesAFocusThePlayerHasNotMoved) {
+    struct Case {
+        const char* script;
+        const char* before;  // focus before the tile appears
+        const char* after;
+    };
+    for (const Case& c : {Case{"t=0.1 key tap DownArrow\n", "Play", "Tile"},  // shown only: the page's choice
+                          Case{"t=0.1 key tap DownArrow\nt=0.2 key tap DownArrow\n", "Shop", "Shop"}}) {
+        SCOPED_TRACE(c.script);
+        play({1280, 720}, c.script);
+        ASSERT_TRUE(loadScene(lateTileScene()));
+        frames(20);
+        ASSERT_EQ(focusName(), c.before);
+        Transform* tile = findObject("Canvas")->transform().find("Tile");
+        ASSERT_TRUE(tile);
+        tile->gameObject().setActive(true);
+        frames(20);
+        EXPECT_EQ(focusName(), c.after);
+        EXPECT_TRUE(EventSystem::focusVisible());
+    }
+}
+
 // A toggle (focused first by hint), a dropdown and a name field, one above the other.
 const char* kSettings = R"({"objects": [
   {"id": "log", "name": "Log", "components": [{"type": "CallLog"}]},

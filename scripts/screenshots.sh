@@ -3,8 +3,8 @@
 # after a change to how the game looks (and beside an older set, to see what changed):
 #
 #   tracks/<Track>-<size>-f<frame>.png    every track: the grid camera's sweep during the
-#                                         countdown (frames 45 and 150) and the race with six
-#                                         trucks just after the start (frames 330 and 420)
+#                                         countdown (frames 45 and 150) and the race behind the
+#                                         other five trucks (frames 390 and 420)
 #   settings/<setting>-<Quality>-<size>-f<frame>.png
 #                                         one track of each setting (hills, desert, snow) at
 #                                         Low, Medium and High
@@ -53,11 +53,11 @@ sizes="1280x720 2400x1080"
 # The race HUD's canvas scales by the mean of the width and height ratios to 1280x720, about
 # the screen's centre: the nitro offer's "NO THANKS" (150, -150 from the centre at 1280x720)
 # lands elsewhere on other screens.
-race_input() {  # size -> input file: decline the nitro offer, then hold the throttle
+race_input() {  # size -> input file: decline the nitro offer; let the pack go at the start (8.4 s), then follow it
   local w=${1%x*} h=${1#*x} f="$work/race-$1.input"
   awk -v w="$w" -v h="$h" 'BEGIN {
     s = sqrt(w / 1280 * h / 720)
-    printf "t=0.3 click %d %d\nt=0.4 axis Vertical 1.0\n", w / 2 + 150 * s, h / 2 - 150 * s }' > "$f"
+    printf "t=0.3 click %d %d\nt=10.5 axis Vertical 1.0\n", w / 2 + 150 * s, h / 2 - 150 * s }' > "$f"
   echo "$f"
 }
 
@@ -74,7 +74,7 @@ tracks=$("$bin" --list-scenes 2>/dev/null | awk '$2 ~ /^Track[0-9]+$/ {print $2}
 [ "$quick" = 1 ] && tracks="Track01 Track11 Track21"
 for size in $sizes; do
   for t in $tracks; do
-    add "tracks/$t-$size.png" "$size" "$t" 45,150,330,420 "--input $(race_input "$size") $race_prefs"
+    add "tracks/$t-$size.png" "$size" "$t" 45,150,390,420 "--input $(race_input "$size") $race_prefs"
   done
   for pair in hills:Track01 desert:Track11 snow:Track21; do
     for q in Low Medium High; do

@@ -99,7 +99,6 @@ public:
     void uploadMesh(uint32_t slot, const MeshData& data, MeshUsage usage) override;
     void releaseMesh(uint32_t slot) override;
     void uploadTexture(uint32_t slot, const TextureData& data, const TextureDef& def) override;
-    void uploadTextureRows(uint32_t slot, const TextureData& data, int y, int rows) override;
     void releaseTexture(uint32_t slot) override;
     void setAnisotropy(int samples) override;
     void drawFrame(const FramePlan& plan) override;
@@ -396,14 +395,6 @@ void GlBackend::uploadTexture(uint32_t slot, const TextureData& d, const Texture
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (def.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     applyFilter(def);
-}
-
-void GlBackend::uploadTextureRows(uint32_t slot, const TextureData& d, int y, int rows) {
-    if (slot >= textures_.size() || !textures_[slot]) return;
-    glBindTexture(GL_TEXTURE_2D, textures_[slot]);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, d.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
-                    d.pixels.data() + static_cast<size_t>(y) * d.width);
-    if (textureDefs_[slot].mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 // Filters of the bound texture: trilinear with mipmaps, plus the level's anisotropy. Nearest

@@ -19,7 +19,6 @@ public:
     void uploadMesh(uint32_t slot, const MeshData& data, MeshUsage usage) override;
     void releaseMesh(uint32_t slot) override { meshes_.erase(slot); }
     void uploadTexture(uint32_t slot, const TextureData& data, const TextureDef& def) override;
-    void uploadTextureRows(uint32_t, const TextureData&, int, int) override {}
     void releaseTexture(uint32_t slot) override { textures_.erase(slot); }
     void setAnisotropy(int samples) override { anisotropy_ = samples; }
     int anisotropy() const { return anisotropy_; }

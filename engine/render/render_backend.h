@@ -25,8 +25,6 @@ public:
     virtual void releaseMesh(uint32_t slot) = 0;
     /// Creates or replaces the texture in `slot` (RGBA8, row 0 at the top).
     virtual void uploadTexture(uint32_t slot, const TextureData& data, const TextureDef& def) = 0;
-    /// Writes rows [y, y + rows) of `data` into the texture in `slot`, which has its size.
-    virtual void uploadTextureRows(uint32_t slot, const TextureData& data, int y, int rows) = 0;
     virtual void releaseTexture(uint32_t slot) = 0;
     /// Anisotropic filtering of the filtered, mipmapped textures from now on, existing ones
     /// included (1: trilinear only); clamped to what the GL offers.

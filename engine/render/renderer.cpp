@@ -240,15 +240,6 @@ void Renderer::updateTexture(TextureId id, const TextureData& data) {
     backend_->uploadTexture(id.index, data, {});
 }
 
-void Renderer::updateTextureRows(TextureId id, const TextureData& data, int y, int rows) {
-    TextureRecord* r = impl_->textures.get(id);
-    if (!r || data.empty()) return;
-    if (r->width != data.width || r->height != data.height) return updateTexture(id, data);
-    y = std::clamp(y, 0, data.height);
-    rows = std::clamp(rows, 0, data.height - y);
-    if (rows > 0) backend_->uploadTextureRows(id.index, data, y, rows);
-}
-
 TextureId Renderer::loadTexture(const std::string& path, const TextureDef& def) {
     TextureData t;
     std::string error;

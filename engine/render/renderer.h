@@ -241,9 +241,6 @@ public:
                                  const TextureDef& def = {});
     /// Replaces the pixels (same or new size).
     void updateTexture(TextureId id, const TextureData& data);
-    /// Replaces rows [y, y + rows) only (clamped to the texture); `data` has the texture's size,
-    /// else the whole texture is replaced.
-    void updateTextureRows(TextureId id, const TextureData& data, int y, int rows);
     /// Loads a PNG; a missing or bad file logs and gives the checker texture.
     TextureId loadTexture(const std::string& path, const TextureDef& def = {});
     void destroyTexture(TextureId id);

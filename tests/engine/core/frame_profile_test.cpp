@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "engine/core/frame_profile.h"
 #include "support/engine_fixture.h"
@@ -32,6 +33,11 @@ namespace eng::audio::profile_test {
 class BusySystem : public System {
 public:
     void render() override { spin(std::chrono::microseconds(200)); }
+};
+// One that waits (as a main thread waits for a core, or for the GL) instead of working.
+class WaitingSystem : public System {
+public:
+    void render() override { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
 };
 }  // namespace eng::audio::profile_test
 
@@ -66,6 +72,28 @@ TEST_F(FrameProfileTest, BooksCallsOnTheirTypeSystemAndAreaFromTheSecondFrameOn)
     for (const auto& [area, s] : p["areas"].items()) sum += s.get<double>();
     EXPECT_NEAR(sum, p["seconds"].get<double>(), 1e-9);
     EXPECT_LT(busy + sys, p["seconds"].get<double>());
+}
+
+TEST_F(FrameProfileTest, TheCpuClockOfSystemsLeavesOutTheirWaitsAndIsOnlyKeptWhenAskedFor) {
+    eng::audio::profile_test::WaitingSystem waiting;
+    eng::World::get().addSystem(&system_);
+    eng::World::get().addSystem(&waiting);
+    eng::FrameProfile::start(true);
+    frames(5);
+    auto p = nlohmann::json::parse(eng::FrameProfile::json());
+    const char* kBusy = "eng::audio::profile_test::BusySystem";
+    const char* kWaiting = "eng::audio::profile_test::WaitingSystem";
+    ASSERT_TRUE(p.contains("systemsCpu"));
+    EXPECT_GE(p["systemsCpu"][kBusy].get<double>(), 4 * 50e-6);  // spinning is CPU (less what preemption took)
+    EXPECT_GE(p["systems"][kWaiting].get<double>(), 4 * 2e-3);
+    EXPECT_LT(p["systemsCpu"][kWaiting].get<double>(), p["systems"][kWaiting].get<double>() / 4);
+    eng::World::get().removeSystem(&waiting);
+
+    eng::FrameProfile::reset();
+    eng::FrameProfile::start();
+    frames(3);
+    p = nlohmann::json::parse(eng::FrameProfile::json());
+    EXPECT_FALSE(p.contains("systemsCpu"));
 }
 
 TEST_F(FrameProfileTest, CountsNothingUntilStarted) {

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -269,7 +270,8 @@ int main(int argc, char** argv) {
         std::printf("BENCH game_render_submit_ms_%s %.2f ms <= 4\n", l.c_str(), f.submitMs);
         std::printf("BENCH game_draw_calls_%s %.0f calls <= 300\n", l.c_str(), f.drawCalls);
         std::printf("BENCH game_state_changes_%s %.0f changes <= 600\n", l.c_str(), f.stateChanges);
-        std::printf("BENCH game_ui_ms_%s %.3f ms <= 0.3\n", l.c_str(), f.uiMs);
+        // no usable frame profile: not finite, which the table shows as not met
+        std::printf("BENCH game_ui_ms_%s %.3f ms <= 0.3\n", l.c_str(), f.uiMs >= 0 ? f.uiMs : std::nan(""));
     }
     return failures ? 1 : 0;
 }

@@ -47,6 +47,9 @@ public:
     /// Ends the main loop after the current frame.
     static void quit();
     static bool quitRequested();
+    /// Takes a quit request back, so a test that presses a quit button carries on in the
+    /// same process (the test fixtures call it before every test).
+    static void cancelQuit();
     /// True in windowless runs.
     static bool headless();
     /// The package or application identifier (store links).

@@ -235,6 +235,7 @@ void SceneManager::removeLoadedListener(int id) { st().listeners.erase(id); }
 
 void Application::quit() { st().quit = true; }
 bool Application::quitRequested() { return st().quit; }
+void Application::cancelQuit() { st().quit = false; }
 bool Application::headless() { return st().headless; }
 std::string Application::identifier() { return st().identifier; }
 

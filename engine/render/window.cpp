@@ -51,6 +51,8 @@ std::unique_ptr<Window> Window::create(const WindowDef& def) {
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
     w->fullscreen_ = def.fullscreen;
+    w->windowedW_ = def.width;
+    w->windowedH_ = def.height;
     w->gles_ = def.gles;
     w->setVsync(def.vsync);
     log::info("Window: ", w->describe());
@@ -93,11 +95,18 @@ float Window::pixelScale() const {
 }
 
 void Window::setFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    if (on) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log::warning("Window: fullscreen switch failed (", SDL_GetError(), ")");
         return;
     }
     fullscreen_ = on;
+    // Back in a window: the size it had. Without a window manager (a bare X server) the
+    // window would otherwise keep the screen's size while showing only its old area.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (!on && windowedW_ > 0 && (w != windowedW_ || h != windowedH_)) SDL_SetWindowSize(window_, windowedW_, windowedH_);
 }
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }

@@ -59,6 +59,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool fullscreen_ = false;
+    int windowedW_ = 0, windowedH_ = 0;  // the size before going fullscreen
     bool gles_ = false;
 };
 

@@ -142,7 +142,11 @@ TEST_F(FrontendTest, TheBackKeyAsksBeforeQuittingAndPopupsTakeItFirst) {
     press("back");
     click("QuitPopup/PopUp/StayButton");
     EXPECT_FALSE(shown("QuitPopup"));
-    // Quitting itself ends the process; the play-through test (tests/e2e) clicks it.
+    EXPECT_FALSE(eng::Application::quitRequested());
+    press("back");
+    click("QuitPopup/PopUp/QuitButton");
+    EXPECT_TRUE(eng::Application::quitRequested()) << "the main loop ends after this frame";
+    eng::Application::cancelQuit();
 }
 
 TEST_F(FrontendTest, AMissingSceneLeavesThePageUsable) {

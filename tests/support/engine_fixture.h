@@ -10,6 +10,7 @@
 #include "engine/core/scene_runtime.h"
 #include "engine/core/time_state.h"
 #include "engine/core/world.h"
+#include "platform/scene_manager.h"
 #include "platform/math.h"
 #include "platform/time.h"
 
@@ -25,6 +26,7 @@ protected:
         eng::TimeState::get().reset();
         eng::Random::seed(1);
         eng::SceneRuntime::install();
+        eng::Application::cancelQuit();
     }
     /// Loads a scene from JSON text; false when the load failed.
     static bool loadScene(const std::string& json, const std::string& name = "Test") {

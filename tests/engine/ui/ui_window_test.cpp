@@ -85,6 +85,41 @@ TEST_F(UiWindowTest, AResizeLaysThePageOutForTheNewSizeInTheNextFrame) {
     EXPECT_EQ(CallLog::calls, std::vector<std::string>{"Pause"});
 }
 
+// F11 as the player presses it (an SDL key event): fullscreen at the display's size, the page
+// laid out there, and F11 again gives the window its own size and the page back.
+TEST_F(UiWindowTest, F11GoesFullscreenAndBackWithThePageLaidOutEachTime) {
+    SDL_ShowWindow(sdl_);  // SDL makes only a shown window fullscreen
+    ASSERT_TRUE(loadScene(kCorner));
+    for (int i = 0; i < 3; ++i) frame();
+    SDL_DisplayMode desktop{};
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    auto f11 = [] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = SDL_SCANCODE_F11;
+        SDL_PushEvent(&e);
+    };
+    auto settingsRight = [] {
+        ui::UiMap map = ui::captureUiMap();
+        const ui::UiMapEntry* s = map.find("Settings");
+        return s ? s->rect.max.x : -1.0f;
+    };
+    const struct {
+        int width, height;
+    } steps[] = {{desktop.w, desktop.h}, {1280, 720}, {desktop.w, desktop.h}, {1280, 720}};
+    for (const auto& step : steps) {
+        f11();
+        frame();
+        frame();
+        render::Renderer& r = *render::RenderSystem::get().renderer();
+        SCOPED_TRACE(testing::Message() << step.width << "x" << step.height);
+        EXPECT_EQ(r.width(), step.width);
+        EXPECT_EQ(r.height(), step.height);
+        EXPECT_EQ(ui::UiSystem::get().layoutSize(), (Vec2{static_cast<float>(step.width), static_cast<float>(step.height)}));
+        EXPECT_NEAR(settingsRight(), step.width - 20 * step.height / 720.0f, 0.01f) << "the corner button in its corner";
+    }
+}
+
 TEST_F(UiSceneTest, WithoutADisplayNothingIsDrawnButThePageIsLaidOutAndTakesClicks) {
     play({1280, 720}, "t=0.1 click 1200 640\n");
     // The headless renderer of a run without a display; left out of the frame, so that what

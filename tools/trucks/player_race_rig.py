@@ -139,20 +139,20 @@ def dashboard():
         else:
             kids.append(pedal("DriftButton", "bottom-left", [0, 0], [34, 34], [150, 200], [0.9, 0.55, 0.08, 0.72], "refresh",
                               "DRIFT", "Handbrake"))
-        return kids
+        # The camera and reset buttons go with the panel, out of the way of the other pages.
+        return kids + [
+            click("CameraButton", "top-right", [1, 1], [-24, -124], [96, 96], "video-camera", action="SwitchCamera"),
+            click("ResetButton", "top-right", [1, 1], [-128, -124], [96, 96], "truck", "RestCar"),
+        ]
     touch = {"id": "touchpanel", "name": "TouchPanel", "components": [rect("stretch", [0.5, 0.5], [0, 0], [0, 0])],
              "children": pedals(True)}
     tilt = {"id": "tiltpanel", "name": "TiltPanel", "active": False,
             "components": [rect("stretch", [0.5, 0.5], [0, 0], [0, 0])], "children": pedals(False)}
-    views = {"name": "ViewButtons", "components": [rect("stretch", [0.5, 0.5], [0, 0], [0, 0])], "children": [
-        click("CameraButton", "top-right", [1, 1], [-24, -124], [96, 96], "video-camera", action="SwitchCamera"),
-        click("ResetButton", "top-right", [1, 1], [-128, -124], [96, 96], "truck", "RestCar"),
-    ]}
     return {"id": "dashboard", "name": "Dashboard", "components": [
         {"type": "Canvas", "sortOrder": 5},
         {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
         {"type": "MobileControlManager", "touchPanel": {"ref": "touchpanel"}, "tiltPanel": {"ref": "tiltpanel"}}],
-        "children": [gauges, touch, tilt, views]}
+        "children": [gauges, touch, tilt]}
 
 
 def arrow():

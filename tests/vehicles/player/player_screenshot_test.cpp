@@ -1,6 +1,7 @@
 // What the player sees: the recorded race on Track01 drawn by the GL renderer from the chase
-// camera, with the gauges and the touch panel. Screenshots go to $PLAYER_SHOTS (default
-// /tmp/player_shots); the test checks the gauges' values and a few pixels of the dashboard.
+// camera, with the gauges and the touch panel, and the time trial's ghost. Screenshots go to
+// $PLAYER_SHOTS (default /tmp/player_shots); the test checks the gauges' values and a few
+// pixels of the dashboard.
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include "engine/render/render_system.h"
 #include "engine/render/texture_data.h"
 #include "platform/ui.h"
+#include "race/statistics.h"
+#include "tests/vehicles/player/autopilot.h"
 #include "tests/support/render_fixture.h"
 #include "tests/vehicles/player/player_fixture.h"
 
@@ -123,6 +126,20 @@ TEST_F(PlayerScreenshotTest, ATouchOnTheGasAndATiltDriveTheTruckAndTheGaugesShow
     EXPECT_EQ(cam.CarUI.GearText->text, std::to_string(v->currentGear));
     EXPECT_NEAR(cam.CarUI.barShiftGUI->fillAmount, v->powerShift / 100, 1e-4f);
     EXPECT_FALSE(px.empty());
+}
+
+TEST_F(PlayerScreenshotTest, TheTimeTrialGhostDrivesTheFirstLapBesideTheTruck) {
+    useBackend(std::make_unique<test::Autopilot>());
+    VehicleControl* v = startTrackRace("Track01", "Ranger", 3, 0, "TimeTrial");
+    ASSERT_TRUE(v);
+    // A time trial has no grid: the race camera is the player's from the first frame, which
+    // the race start above put back on the grid.
+    CameraManager::instance->ActivatePlayerCamera();
+    Statistics* s = v->getComponent<Statistics>();
+    ASSERT_TRUE(runUntil([&] { return s->lap == 2; }, 150));
+    run(4);
+    ASSERT_TRUE(RaceManager::instance->activeGhostCar) << "the first lap races as the ghost";
+    EXPECT_FALSE(shoot("ghost.png").empty());
 }
 
 }  // namespace

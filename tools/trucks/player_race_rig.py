@@ -133,7 +133,8 @@ def dashboard():
                       "LEFT", "SteerLeft"),
                 pedal("SteerRight", "bottom-left", [0, 0], [190, 34], [140, 170], [0.2, 0.24, 0.32, 0.72], "chevron-right",
                       "RIGHT", "SteerRight"),
-                pedal("DriftButton", "bottom-left", [0, 0], [34, 220], [140, 110], [0.9, 0.55, 0.08, 0.72], "refresh",
+                # Above the gas pedal: the left side's top is the standings list's (six rows reach y 444).
+                pedal("DriftButton", "bottom-right", [1, 0], [-34, 250], [150, 110], [0.9, 0.55, 0.08, 0.72], "refresh",
                       "DRIFT", "Handbrake"),
             ]
         else:

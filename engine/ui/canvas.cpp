@@ -17,7 +17,18 @@ float CanvasScaler::scaleFor(Vec2 screen) const {
         case Match::MatchWidthOrHeight: {
             // Blend in log space so that a half match treats doubling and halving alike.
             float m = clamp01(matchWidthOrHeight);
-            return std::exp2(std::log2(sx) * (1 - m) + std::log2(sy) * m);
+            auto blend = [&](float x, float y) { return std::exp2(std::log2(x) * (1 - m) + std::log2(y) * m); };
+            float s = blend(sx, sy);
+            // Pages are laid out for screens from 4:3 to 19.5:9. A window narrower than 4:3 (a
+            // desktop window resized so) keeps the canvas as wide as a 4:3 screen of its height
+            // would: the page grows taller instead of its sides running into each other.
+            constexpr float kNarrowest = 4.0f / 3.0f;
+            if (screen.x < screen.y * kNarrowest) {
+                float w43 = screen.y * kNarrowest;
+                float units = w43 / blend(w43 / referenceResolution.x, sy);
+                s = std::min(s, screen.x / units);
+            }
+            return s;
         }
     }
     return 1.0f;

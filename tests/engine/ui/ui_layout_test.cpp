@@ -20,6 +20,12 @@ TEST(CanvasScaler, ScaleFollowsTheMatchMode) {
         {{2400, 1080}, CanvasScaler::Match::MatchWidthOrHeight, 0.5f, 1.677051f},  // sqrt(1.875 * 1.5)
         {{2400, 1080}, CanvasScaler::Match::Expand, 0, 1.5f},
         {{2400, 1080}, CanvasScaler::Match::Shrink, 0, 1.875f},
+        // Narrower than 4:3: as wide in canvas units as 4:3 at that height (1108 for a half
+        // match, 960 matching the height), the page taller instead; width matching is as ever.
+        {{1200, 900}, CanvasScaler::Match::MatchWidthOrHeight, 0.5f, 1.082532f},  // exactly 4:3: sqrt(0.9375 * 1.25)
+        {{900, 900}, CanvasScaler::Match::MatchWidthOrHeight, 0.5f, 0.811899f},   // 900 / 1108.5
+        {{900, 900}, CanvasScaler::Match::MatchWidthOrHeight, 1, 0.9375f},        // 900 / 960
+        {{900, 900}, CanvasScaler::Match::MatchWidthOrHeight, 0, 0.703125f},
     };
     for (const auto& c : cases) {
         CanvasScaler s;

@@ -39,8 +39,11 @@ std::unique_ptr<InputBackend> makeBackend(const AppConfig& cfg, bool& ok) {
         }
         Script s = loadScript(cfg.inputScript);
         log::info("Input: ", s.events.size(), " scripted events from ", cfg.inputScript,
-                  s.errors ? " (bad lines skipped, see above)" : "");
+                  s.errors ? " (bad lines skipped, see above)" : "", s.live ? ", read on as it grows (live)" : "");
+        const bool live = s.live;
+        const size_t offset = s.consumed;
         auto backend = std::make_unique<ScriptedInputBackend>(std::move(s));
+        if (live) backend->followFile(cfg.inputScript, offset);
         backend->followWindow(!cfg.headless);
         return backend;
     }

@@ -191,6 +191,11 @@ Script parseScript(std::string_view text, const std::string& source) {
             if (end == text.size()) break;
             continue;
         }
+        if (auto w = words(line); w.size() == 1 && w[0] == "live") {
+            s.live = true;
+            if (end == text.size()) break;
+            continue;
+        }
         ScriptEvent e;
         e.line = lineNo;
         std::string err = parseLine(line, e);
@@ -215,7 +220,46 @@ Script loadScript(const std::string& path) {
     }
     std::stringstream ss;
     ss << f.rdbuf();
-    return parseScript(ss.str(), path);
+    const std::string text = ss.str();
+    Script s = parseScript(text, path);
+    s.consumed = text.size();
+    if (!s.live) return s;
+    // A live script's writer may be half way through its last line: that line is read on a
+    // later poll, whole.
+    const size_t nl = text.rfind('\n');
+    const size_t whole = nl == std::string::npos ? 0 : nl + 1;
+    if (whole == text.size()) return s;
+    Script part = parseScript(std::string_view(text).substr(0, whole), path);
+    part.live = true;
+    part.consumed = whole;
+    return part;
+}
+
+void ScriptedInputBackend::followFile(std::string path, size_t offset) {
+    livePath_ = std::move(path);
+    liveOffset_ = offset;
+}
+
+void ScriptedInputBackend::readLive() {
+    std::ifstream f(livePath_, std::ios::binary);
+    if (!f) return;  // gone for now: nothing new
+    f.seekg(0, std::ios::end);
+    const auto size = static_cast<size_t>(f.tellg());
+    if (size <= liveOffset_) return;
+    f.seekg(static_cast<std::streamoff>(liveOffset_));
+    std::string more(size - liveOffset_, '\0');
+    f.read(more.data(), static_cast<std::streamsize>(more.size()));
+    const size_t nl = more.rfind('\n');
+    if (nl == std::string::npos) return;  // no whole line yet
+    more.resize(nl + 1);
+    liveOffset_ += more.size();
+    Script s = parseScript(more, livePath_);
+    for (ScriptEvent& e : s.events) {
+        e.time = std::max(e.time, clock_);
+        auto at = std::upper_bound(script_.events.begin() + static_cast<std::ptrdiff_t>(next_), script_.events.end(), e.time,
+                                   [](double t, const ScriptEvent& x) { return t < x.time; });
+        script_.events.insert(at, std::move(e));
+    }
 }
 
 void ScriptedInputBackend::apply(InputSystem& sink, const ScriptEvent& e) {
@@ -271,6 +315,7 @@ void ScriptedInputBackend::poll(InputSystem& sink, float dt) {
     deferred_.clear();
     for (const auto& e : due) apply(sink, e);
     clock_ += dt;
+    if (!livePath_.empty()) readLive();
     // A small tolerance so that an event at t = n * frame time lands in that frame despite
     // the rounding of the accumulated clock.
     while (next_ < script_.events.size() && script_.events[next_].time <= clock_ + 1e-6)

@@ -20,6 +20,11 @@
 //   t=6.0  text Player One         typed text (rest of the line)
 //   t=7.0  pad add 0 Test Pad      pad add <id> <name> | pad remove <id> (hot-plug)
 //
+// A line "live" (anywhere) makes the file a live stream: the game goes on reading lines
+// appended to it while it runs, so a driver outside the game can play it event by event
+// ("t=0 click 640 360" appended now is applied at the next frame; an event whose time has
+// passed is applied at once).
+//
 // The "button" and "stick" events act on controller 0, which the script connects on first use.
 // Bad lines are logged with their line number and skipped; nothing in a script can crash.
 
@@ -49,6 +54,8 @@ struct ScriptEvent {
 struct Script {
     std::vector<ScriptEvent> events;  // sorted by time
     int errors = 0;
+    bool live = false;    // a "live" line: the file is read on as it grows
+    size_t consumed = 0;  // bytes of the file read (whole lines), where a live read goes on
 };
 
 /// Parses script text; `source` names it in error lines ("file:line: ...").
@@ -64,9 +71,12 @@ public:
     /// current, as the device backend's does (the app's --input in a window, which may be
     /// resized or made fullscreen); off by default, so tests keep the size they set.
     void followWindow(bool on) { followWindow_ = on; }
+    /// Reads on lines appended to `path` after its first `offset` bytes, each poll (a live
+    /// script).
+    void followFile(std::string path, size_t offset);
     /// Seconds of script time played so far.
     double time() const { return clock_; }
-    bool finished() const { return next_ >= script_.events.size() && deferred_.empty(); }
+    bool finished() const { return livePath_.empty() && next_ >= script_.events.size() && deferred_.empty(); }
 
 private:
     void apply(InputSystem& sink, const ScriptEvent& e);
@@ -77,6 +87,9 @@ private:
     bool padOpen_ = false;
     bool followWindow_ = false;
     std::vector<ScriptEvent> deferred_;  // releases of taps and clicks, due next frame
+    void readLive();
+    std::string livePath_;  // a live script's file; empty otherwise
+    size_t liveOffset_ = 0;
 };
 
 }  // namespace eng::input

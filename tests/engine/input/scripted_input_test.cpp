@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "platform/log.h"
@@ -80,6 +82,35 @@ TEST(ScriptedBackend, EventsFireOnTheFrameTheirTimeIsReached) {
     }
     EXPECT_EQ(held, (std::vector<bool>{true, true, false, false, false}));
     EXPECT_TRUE(b.finished());
+}
+
+TEST(ScriptedBackend, ALiveScriptIsReadOnAsItGrowsAndLateEventsComeAtOnce) {
+    const auto path = std::filesystem::temp_directory_path() / "truckrace_live_script.input";
+    auto append = [&](const std::string& text) { std::ofstream(path, std::ios::app) << text << std::flush; };
+    std::filesystem::remove(path);
+    append("live\nt=0.1 key down A\nt=0.2 key up A\nt=0.3 key do");  // the writer is mid-line
+    Script s = loadScript(path.string());
+    EXPECT_TRUE(s.live);
+    EXPECT_EQ(s.errors, 0);
+    ASSERT_EQ(s.events.size(), 2u) << "the unfinished line waits";
+    const size_t at = s.consumed;
+    EXPECT_EQ(at, 37u) << "whole lines only";
+    ScriptedInputBackend b(std::move(s));
+    b.followFile(path.string(), at);
+    InputSystem sys;
+    b.poll(sys, 0.1f);
+    EXPECT_TRUE(sys.key(Key::A));
+    b.poll(sys, 0.1f);
+    EXPECT_FALSE(sys.key(Key::A));
+    append("wn B\n");
+    b.poll(sys, 0.5f);
+    EXPECT_TRUE(sys.key(Key::B)) << "the line finished late, its time long past: applied now";
+    append("t=0 key up B\nt=9 key down C\n");
+    b.poll(sys, 0.1f);
+    EXPECT_FALSE(sys.key(Key::B));
+    EXPECT_FALSE(sys.key(Key::C)) << "a later time waits for its time";
+    EXPECT_FALSE(b.finished()) << "a live script never runs out";
+    std::filesystem::remove(path);
 }
 
 }  // namespace

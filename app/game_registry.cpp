@@ -26,6 +26,7 @@
 #include "race/track/track_components.h"
 #include "frontend/register_frontend.h"
 #include "monetisation/register_monetisation.h"
+#include "tools/driver_link/driver_link.h"
 #include "tools/store_crash/save_writer.h"
 #include "vehicles/player_registry.h"
 #include "vehicles/vehicles_registry.h"
@@ -101,6 +102,7 @@ void addGameOptions(CLI::App& cli) {
                    "Write where the frame loop's time went (by area, component type and system) as JSON to this file");
     addSaveWriterOptions(cli);  // hidden debug flags of the crash test
     cli.add_option("--pref", prefs(), "Save KEY=VALUE before the first scene (throwaway --data-dir only)")->group("");
+    addDriverLinkOptions(cli);  // hidden: the play-through test's link
 }
 
 void registerGame(const eng::AppConfig& cfg) {
@@ -135,6 +137,7 @@ void registerGame(const eng::AppConfig& cfg) {
     registerFrontendComponents();
     FrameProfile::claimTypes("other");
     addSaveWriterHook();
+    addDriverLinkHook();
     auto& c = raceCli();
     if (!c.frameProfile.empty()) {
         FrameProfile::start(!cfg.headless);  // in a window the GL driver's threads share the cores

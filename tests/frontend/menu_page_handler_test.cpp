@@ -2,6 +2,10 @@
 // the "MainMenu" scene, by clicks at the widgets' places on screen and the back key.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/core/world.h"
+#include "frontend/back_key.h"
 #include "frontend/menu_page_handler.h"
 #include "platform/audio.h"
 #include "platform/tween.h"
@@ -147,6 +151,27 @@ TEST_F(FrontendTest, TheBackKeyAsksBeforeQuittingAndPopupsTakeItFirst) {
     click("QuitPopup/PopUp/QuitButton");
     EXPECT_TRUE(eng::Application::quitRequested()) << "the main loop ends after this frame";
     eng::Application::cancelQuit();
+}
+
+// A popup or page added later without a back key would trap an Escape or Android-back player.
+TEST_F(FrontendTest, EveryFrontEndSceneAndPopupAnswersTheBackKey) {
+    for (const char* scene : {"Launch", "MainMenu", "Menu", "GameMode", "CarSelection", "LevelSelection"}) {
+        ASSERT_TRUE(eng::SceneRuntime::loadNow(scene));
+        frames(2, kDt);
+        int keys = 0;
+        auto look = [&](eng::GameObject& g) {
+            const bool answers = g.getComponent<BackKey>() != nullptr;
+            keys += answers;
+            EXPECT_TRUE(answers || !g.name().ends_with("Popup")) << scene << ": " << g.name() << " has no back key";
+        };
+        for (eng::GameObject* g : eng::World::get().sceneObjectsView()) look(*g);
+        std::function<void(eng::Transform&)> walk = [&](eng::Transform& t) {
+            look(t.gameObject());
+            for (int c = 0; c < t.childCount(); ++c) walk(*t.child(c));
+        };
+        for (const auto& root : eng::World::get().persistentRoots()) walk(root->transform());  // the ad object's popups
+        EXPECT_GT(keys, 0) << scene << ": nothing answers the back key";
+    }
 }
 
 TEST_F(FrontendTest, AMissingSceneLeavesThePageUsable) {

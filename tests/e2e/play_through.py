@@ -267,9 +267,9 @@ class Game:
 # ---------------------------------------------------------------- the drive
 
 class Driver:
-    """Drives as a desktop player does: the steering keys (the arrows tilt the truck's "phone"),
-    or under offscreen a game controller's left stick, and the on-screen GAS and
-    BRAKE pedals held with the mouse. It steers towards a point ahead on the route and lifts
+    """Drives as a desktop player does: under Xvfb the steering keys and the on-screen GAS and
+    BRAKE pedals held with the mouse, under offscreen a game controller (left stick and
+    triggers). It steers towards a point ahead on the route and lifts
     or brakes before bends."""
 
     def __init__(self, game, route, trace=False):
@@ -317,6 +317,13 @@ class Driver:
         if pedal == self.pedal:
             return
         g = self.g
+        if self.analog:
+            # The controller's triggers: gas on the right, brake on the left.
+            for axis, name in (("TriggerRight", "GasPedal"), ("TriggerLeft", "BrakePedal")):
+                if (self.pedal == name) != (pedal == name):
+                    g.live("stick %s %d" % (axis, 1 if pedal == name else 0))
+            self.pedal = pedal
+            return
         if self.pedal:
             g.mouse_up()
         self.pedal = pedal
@@ -615,13 +622,24 @@ class PlayThrough:
         self.step("level-%d" % level, pick_level)
 
     def back_to_mode_page(self):
+        """Back a page at a time (Escape) to the game mode page; a page takes a moment to come,
+        and an advert may cover it, so each press waits for the page before the next."""
         g = self.game
+        mode_page = lambda: g.widget("GameModePanel/ModeCircuit", clickable=False)  # noqa: E731
         for _ in range(4):
-            if g.widget("GameModePanel/ModeCircuit"):
-                return
-            g.key("Escape")
-            g.settle(1)
-            self.dismiss_advert(1)
+            if g.scene() == "MainMenu":
+                break
+            try:
+                g.wait("the game mode page", mode_page, 3)
+                break
+            except StepFailed:
+                g.key("Escape")
+                self.dismiss_advert(1)
+        if g.scene() == "MainMenu":  # one press too many: PLAY opens the menu on that page again
+            if g.widget("QuitPopup/PopUp/StayButton"):
+                g.click("QuitPopup/PopUp/StayButton")
+            g.click("MainPage/StartBtn")
+            g.wait_scene("CarMenu", 60)
         self.open_mode_page()
 
     def unlock_by_video(self, mode):

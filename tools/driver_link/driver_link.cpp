@@ -11,6 +11,7 @@
 #include "engine/core/system.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/ui_map.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/scene_manager.h"
@@ -113,6 +114,40 @@ struct Link : eng::System {
     }
 };
 
+/// Runs after the frame is drawn: notes in DIR/timeline when a scene first showed and when a
+/// player could first press one of its buttons.
+struct Timeline : eng::System {
+    std::string dir;
+    std::string drawnScene, interactiveScene;
+
+    int order() const override { return 110; }  // after the render system's frame
+    void render() override {
+        const std::string& scene = eng::SceneManager::activeSceneName();
+        if (scene == interactiveScene) return;
+        if (scene != drawnScene) {
+            drawnScene = scene;
+            note("drawn", scene);
+        }
+        for (const eng::ui::UiMapEntry& w : eng::ui::captureUiMap().widgets)
+            if (w.kind == "Button" && w.clickable && w.interactable) {
+                interactiveScene = scene;
+                note("interactive", scene + " " + w.path);
+                return;
+            }
+    }
+    void note(const char* what, const std::string& detail) const {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
+        std::ofstream f(std::filesystem::path(dir) / "timeline", std::ios::app);
+        f << ns.count() << " " << what << " " << eng::Time::frameCount() << " " << detail << "\n";
+        if (!f) eng::log::error("driver link: cannot write ", dir, "/timeline");
+    }
+};
+
+Timeline& timeline() {
+    static Timeline& t = *new Timeline;  // the world may still hold it at exit
+    return t;
+}
+
 Link& link() {
     static Link& l = *new Link;  // the world may still hold it at exit
     return l;
@@ -137,10 +172,16 @@ void addDriverLinkHook() {
                                     return false;
                                 }
                                 eng::World::get().addSystem(&link());
+                                timeline().dir = link().dir;
+                                eng::World::get().addSystem(&timeline());
                                 eng::log::info("driver link: ", link().dir);
                                 return true;
                             },
-                        .shutdown = [] { eng::World::get().removeSystem(&link()); }});
+                        .shutdown =
+                            [] {
+                                eng::World::get().removeSystem(&timeline());
+                                eng::World::get().removeSystem(&link());
+                            }});
 }
 
 }  // namespace truckrace

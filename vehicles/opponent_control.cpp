@@ -80,18 +80,21 @@ void OpponentControl::SetDifficulty(AiDifficulty d) {
             brakeSensitivity = 0.5f;
             accelerationWander = eng::Random::range(0.5f, 0.75f);
             nitroProbability = eng::Random::range(0.0f, 0.25f);
+            paceScale = 0.88f;
             break;
         case AiDifficulty::Meduim:
             accelerationSensitivity = 0.8f;
             brakeSensitivity = 0.8f;
             accelerationWander = eng::Random::range(0.1f, 0.25f);
             nitroProbability = eng::Random::range(0.25f, 0.75f);
+            paceScale = 1;
             break;
         case AiDifficulty::Hard:
             accelerationSensitivity = 1;
             brakeSensitivity = 1;
             accelerationWander = 0;
             nitroProbability = eng::Random::range(0.5f, 1.0f);
+            paceScale = 1;
             break;
     }
     difficulty = d;
@@ -106,7 +109,7 @@ void OpponentControl::RandomizeAIBehaviour() {
 void OpponentControl::onPhysicsStep() {
     if (!stats || !car_controller) return;
     currentSpeed = car_controller->currentSpeed;
-    topSpeed = (brakezone || stats->knockedOut) ? brakeSpeed : car_controller->topSpeed;
+    topSpeed = stats->knockedOut ? brakeSpeed : (brakezone ? brakeSpeed : car_controller->topSpeed) * paceScale;
     Navigate();
 }
 

@@ -59,6 +59,9 @@ public:
     float stuckTimer = 0;                      // s at speed <= 3
     float topSpeed = 0, currentSpeed = 0;      // the car's values for this step
     float brakeSpeed = 50;                     // cap inside a brake zone or once knocked out
+    // Share of the planned speed (top speed, or a brake zone's) the driver aims for: below 1 only on
+    // Easy, where a softer throttle alone left the laps within a few per cent of Hard's.
+    float paceScale = 1;
     float overtakeCounter = 0;                 // s into the current overtake
     bool overtakeNow = false;
     bool brakezone = false;

@@ -170,6 +170,16 @@ void SceneRuntime::processPending() {
     }
 }
 
+void SceneRuntime::dropPending() {
+    State& s = st();
+    s.hasPending = false;
+    s.pendingName.clear();
+    if (s.async) {
+        s.async->failed_ = s.async->done_ = true;
+        s.async.reset();
+    }
+}
+
 void SceneManager::loadScene(const std::string& name) {
     if (!known(name)) {
         log::error("scene \"", name, "\" is not in the build list; not loaded");

@@ -22,6 +22,8 @@ public:
     static bool loadFromValue(const Value& doc, const std::string& name, const std::string& file);
     /// Runs a pending load request, if any (frame step 1).
     static void processPending();
+    /// Drops a pending or async load request without running it (a fresh start in tests).
+    static void dropPending();
     static void setHeadless(bool headless);
     /// Application::identifier() value.
     static void setIdentifier(std::string id);

@@ -1,6 +1,6 @@
 #pragma once
-// A clean engine for each test: no objects, time at zero, seeded random numbers, and a scene
-// built from JSON text.
+// A clean engine for each test: no objects, no scene load left pending, time at zero, seeded
+// random numbers, and a scene built from JSON text.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@ protected:
         eng::TimeState::get().reset();
         eng::Random::seed(1);
         eng::SceneRuntime::install();
+        eng::SceneRuntime::dropPending();  // a load the last test asked for must not land in this one
         eng::Application::cancelQuit();
     }
     /// Loads a scene from JSON text; false when the load failed.

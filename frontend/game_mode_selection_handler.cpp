@@ -103,7 +103,7 @@ void GameModeSelectionHandler::openByVideo(RaceType mode) {
     MenuManager::show(timeTrial ? TimeTrialLockObj : EliminationLockObj, false);
     MenuManager::show(timeTrial ? TimeTrialModeUnlockTxt : EliminationModeUnlockTxt, false);
     checkAllModeUnlockDelay();  // the other mode may be due too
-    if (AdManager* ads = AdManager::Get()) ads->rewardnum = 0;
+    if (AdManager* ads = AdManager::Get()) ads->rewardnum = toInt(RewardNumber::None);
 }
 
 void GameModeSelectionHandler::Close() {

@@ -145,7 +145,7 @@ void LvlSelectionHandler::watchlevelvideo() {
 
 void LvlSelectionHandler::watchtounlock() {
     MenuManager* m = MenuManager::Instance.get();
-    if (AdManager* ads = AdManager::Get()) ads->rewardnum = 0;
+    if (AdManager* ads = AdManager::Get()) ads->rewardnum = toInt(RewardNumber::None);
     if (!m) return;
     // The mode of the menu (there is no race here); the count only grows, up to the last level.
     std::optional<std::string_view> key = progression::modeKey(progression::levelListMode(m->_raceType));

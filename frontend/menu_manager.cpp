@@ -384,7 +384,7 @@ void MenuManager::payVideoCoins(eng::Text* pageCoins) {
     StoreManager::AddCoins(AdManager::kVideoCoins);
     if (pageCoins) pageCoins->text = eng::formatN0(StoreManager::GetCoins());
     refreshBalances();
-    if (AdManager* ads = AdManager::Get()) ads->rewardnum = 0;
+    if (AdManager* ads = AdManager::Get()) ads->rewardnum = toInt(RewardNumber::None);
 }
 
 void MenuManager::updateCanvasOffsets() {

@@ -153,7 +153,7 @@ void MenuManager::videotruckreward() {
     progression::setTruckOwned(vehicleIndex);
     CheckForUnlockedVehiclesAndTracks();
     updateTruckButtons();
-    if (AdManager* ads = AdManager::Get()) ads->rewardnum = 0;
+    if (AdManager* ads = AdManager::Get()) ads->rewardnum = toInt(RewardNumber::None);
     eng::log::info("MenuManager: truck ", vehicleIndex, " unlocked by its video");
 }
 

@@ -186,7 +186,7 @@ void MenuPageHandler::WatchVideoBtnClick() {
 void MenuPageHandler::Videocoinsclaim() {
     StoreManager::AddCoins(kVideoCoins);
     showCoins();
-    if (AdManager* a = AdManager::Get()) a->rewardnum = 0;
+    if (AdManager* a = AdManager::Get()) a->rewardnum = toInt(RewardNumber::None);
 }
 
 void MenuPageHandler::closewelcomepopup() {
@@ -205,7 +205,7 @@ void MenuPageHandler::videoclaimreward() {
     setShown(welcomebackpopup, false);
     StoreManager::AddCoins(kVideoCoins);
     showCoins();
-    if (AdManager* a = AdManager::Get()) a->rewardnum = 0;
+    if (AdManager* a = AdManager::Get()) a->rewardnum = toInt(RewardNumber::None);
 }
 
 void MenuPageHandler::activateclosebtn() { setShown(closebtn, true); }

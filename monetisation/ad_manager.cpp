@@ -156,7 +156,7 @@ void AdManager::OnRewardedEarned() {
     if (number == RewardNumber::WelcomeBackMenu) {
         setShown(Welcomebackpoup, false);
         StoreManager::AddCoins(kVideoCoins);
-        rewardnum = 0;
+        rewardnum = toInt(RewardNumber::None);
         CallMenu();
     } else if (number != RewardNumber::None) {
         if (!RewardHandlers::pay(number))
@@ -166,7 +166,7 @@ void AdManager::OnRewardedEarned() {
         eng::log::warning("AdManager: reward number ", stored, " is not used; nothing paid");
     }
     // A number is paid by its own video once; a later video never pays it again.
-    if (rewardnum == stored) rewardnum = 0;
+    if (rewardnum == stored) rewardnum = toInt(RewardNumber::None);
     RewardHandlers::payNitro();
 }
 
@@ -174,7 +174,7 @@ void AdManager::OnRewardedNotPaid() { notPaid("the rewarded video ended before i
 
 void AdManager::notPaid(const char* why) {
     const int number = rewardnum;
-    rewardnum = 0;
+    rewardnum = toInt(RewardNumber::None);
     eng::log::info("AdManager: ", why, ": nothing paid", number ? " for reward " + std::to_string(number) : std::string());
     if (videoStatusText) videoStatusText->text = "The video did not finish, so no coins were paid.";
     rewardNotPaid.invoke(rewardNumberFromInt(number));

@@ -85,6 +85,10 @@ MeshData tree(float height = 6);
 /// Arrow board on two posts, facing -z (towards traffic coming along +z). Slots: 0 board face
 /// (uv 0..1 across it, for a scrolling arrow texture), 1 posts and frame.
 MeshData arrowBoard(float width = 3, float height = 1, float postHeight = 1.2f);
+/// A flat arrow of `thickness` lying in x-z, pointing along +z, centred on the origin: a shaft
+/// and a head `width` across. Slots: 0 the arrow, 1 a rim (the same outline `rim` wider all
+/// round, just under the arrow's bottom face) that keeps it readable against any background.
+MeshData arrow(float length = 1.6f, float width = 1.1f, float thickness = 0.18f, float rim = 0.08f);
 
 /// Splits a large static mesh into pieces by the x-z cell (of `cellSize` metres) that holds each
 /// triangle's centre, so the renderer can cull what is off screen. Every piece keeps the

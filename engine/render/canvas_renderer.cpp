@@ -1,5 +1,6 @@
 #include "engine/render/canvas_renderer.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace eng::render {
@@ -66,6 +67,9 @@ void CanvasRenderer::drawQuad(const Vec2 corners[4], const Vec2 uvs[4], Color ti
 void CanvasRenderer::drawTriangles(std::span<const CanvasVertex> vertices,
                                    std::span<const uint16_t> indices, TextureId texture) {
     if (indices.empty()) return;
+    // Fully transparent geometry (fades at rest, invisible touch areas) draws nothing: on a
+    // software rasteriser a screen-sized one costs as much as a visible layer.
+    if (std::all_of(vertices.begin(), vertices.end(), [](const CanvasVertex& v) { return v.color.a == 0; })) return;
     if (!clipStack_.empty() && (currentClip().width <= 0 || currentClip().height <= 0)) return;
     CanvasCommand& cmd = commandFor(texture);
     auto base = static_cast<uint32_t>(vertices_.size());

@@ -50,6 +50,38 @@ void fixWinding(MeshData& m) {
     }
 }
 
+MeshData arrow(float length, float width, float thickness, float rim) {
+    // The outline in x-z, round from the tail's left corner: shaft, then head, then the tip.
+    auto outline = [&](float grow) {
+        const float l = length * 0.5f + grow, shaft = width * 0.42f * 0.5f + grow, head = width * 0.5f + grow * 2.2f;
+        const float neck = length * 0.5f - length * 0.48f;  // where the head starts
+        return std::vector<Vec2>{{-shaft, -l}, {shaft, -l}, {shaft, neck}, {head, neck}, {0, l}, {-head, neck}, {-shaft, neck}};
+    };
+    // A prism over the outline from y0 to y1: top and bottom faces (the shaft's quad and the
+    // head's triangle) and the sides.
+    auto prism = [&](const std::vector<Vec2>& o, float y0, float y1) {
+        MeshData m;
+        for (float y : {y0, y1}) {
+            const Vec3 n = y == y1 ? Vec3::up() : Vec3::down();
+            const uint32_t b = static_cast<uint32_t>(m.positions.size());
+            for (Vec2 p : o) addVertex(m, {p.x, y, p.y}, n, {p.x / width + 0.5f, p.y / length + 0.5f});
+            m.indices.insert(m.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 6, b + 3, b + 4, b + 5});
+        }
+        for (size_t i = 0; i < o.size(); ++i) {
+            const Vec2 a = o[i], c = o[(i + 1) % o.size()];
+            const Vec3 n = Vec3{c.y - a.y, 0, -(c.x - a.x)}.normalized();
+            addQuad(m, {a.x, y1, a.y}, {c.x, y1, c.y}, {c.x, y0, c.y}, {a.x, y0, a.y}, n);
+        }
+        fixWinding(m);
+        return m;
+    };
+    MeshData out;
+    const float h = thickness * 0.5f;
+    out.appendToSlot(prism(outline(0), -h, h), 0);
+    out.appendToSlot(prism(outline(rim), -h - thickness * 0.35f, -h + thickness * 0.05f), 1);
+    return out;
+}
+
 std::vector<MeshData> splitIntoChunks(const MeshData& m, float cellSize) {
     struct Chunk {
         MeshData mesh;

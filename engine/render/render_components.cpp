@@ -239,6 +239,8 @@ std::shared_ptr<Mesh> loadMesh(const std::string& path) {
     if (s.name == "tree") return toMesh(tree(s.num("height", 6)), path);
     if (s.name == "barrier") return toMesh(barrier(s.num("length", 3)), path);
     if (s.name == "trafficcone") return toMesh(trafficCone(s.num("height", 0.7f)), path);
+    if (s.name == "arrow")
+        return toMesh(arrow(s.num("length", 1.6f), s.num("width", 1.1f), s.num("thickness", 0.18f), s.num("rim", 0.08f)), path);
     if (s.name == "arrowboard") return toMesh(arrowBoard(s.num("width", 3), s.num("height", 1)), path);
     log::error("Mesh '", path, "': unknown generated mesh \"", s.name, "\"");
     return nullptr;

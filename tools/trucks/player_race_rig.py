@@ -157,13 +157,15 @@ def dashboard():
 
 
 def arrow():
-    """The direction arrow, ahead of and above the race camera: a shaft and a head along +z."""
+    """The direction arrow, on the race camera: ahead of the truck and above it on screen, clear
+    of the truck and the HUD. It turns about the vertical only; the arrow itself leans back
+    towards the camera so that it reads as an arrow from the chase view's low angle."""
     green = "material:Unlit?r=0.2&g=0.95&b=0.35"
-    return {"name": "WaypointArrow", "position": [0, 1.2, 9], "children": [
-        {"name": "Shaft", "position": [0, 0, -0.45], "components": [
-            {"type": "MeshRenderer", "mesh": "mesh:box?x=0.28&y=0.1&z=0.9", "materials": [green], "castShadows": False}]},
-        {"name": "Head", "position": [0, 0, 0.15], "rotation": [90, 0, 0], "components": [
-            {"type": "MeshRenderer", "mesh": "mesh:cone?radius=0.4&height=0.7", "materials": [green], "castShadows": False}]}]}
+    rim = "material:Unlit?r=0.04&g=0.16&b=0.07"
+    return {"name": "WaypointArrow", "position": [0, 3.9, 11.5], "children": [
+        {"name": "Arrow", "rotation": [-50, 0, 0], "components": [
+            {"type": "MeshRenderer", "mesh": "mesh:arrow?length=2.2&width=1.6&thickness=0.2&rim=0.1",
+             "materials": [green, rim], "castShadows": False, "receiveShadows": False}]}]}
 
 
 def camera(oid, name, extra, fov=60, pos=(0, 0, 0), shown=False):

@@ -1,6 +1,6 @@
 // The chase camera's framing over a recorded race on Track01: at 16:9, 19.5:9 and 4:3 the
 // player's truck, as the camera projects it, stays clear of every gauge, pedal, button and
-// text of the HUD.
+// text of the HUD, and so does the direction arrow, which never covers the truck either.
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "tests/vehicles/player/player_fixture.h"
+#include "vehicles/waypoint_arrow.h"
 
 namespace {
 
@@ -64,9 +65,13 @@ TEST_F(PlayerTruckTest, ChaseCameraKeepsTheTruckClearOfTheHudOnEveryScreenShape)
     eng::Camera* cam = VehicleCamera::instance->getComponent<eng::Camera>();
     ASSERT_NE(cam, nullptr);
 
+    WaypointArrow* pointer = cam->getComponent<WaypointArrow>();
+    ASSERT_TRUE(pointer && pointer->waypointArrow);
+    eng::GameObject* arrow = &pointer->waypointArrow->gameObject();
+
     const eng::Vec2 screens[] = {{1280, 720}, {2340, 1080}, {1024, 768}};
     std::ostringstream faults;
-    int looks = 0;
+    int looks = 0, arrowLooks = 0;
     for (int step = 0; step < 60; ++step) {  // every half second of the first 30 s
         run(0.5f);
         for (eng::Vec2 size : screens) {
@@ -80,15 +85,26 @@ TEST_F(PlayerTruckTest, ChaseCameraKeepsTheTruckClearOfTheHudOnEveryScreenShape)
             ++looks;
             std::vector<std::pair<std::string, Box>> hud{{"Gauges", dialOnScreen(size)}};
             for (const eng::ui::UiMapEntry& e : eng::ui::captureUiMap().widgets) hud.emplace_back(e.path, e.rect);
-            for (const auto& [path, box] : hud)
-                if (overlapArea(t, box) > 0)
-                    faults << step * 0.5f + 0.5f << " s at " << size.x << "x" << size.y << ": the truck (" << t.min.x << ","
-                           << t.min.y << " to " << t.max.x << "," << t.max.y << ") under " << path << " (" << box.min.x
-                           << "," << box.min.y << " to " << box.max.x << "," << box.max.y << ")\n";
+            auto clear = [&](const char* what, const Box& b, const std::string& path, const Box& box) {
+                if (overlapArea(b, box) > 0)
+                    faults << step * 0.5f + 0.5f << " s at " << size.x << "x" << size.y << ": the " << what << " (" << b.min.x
+                           << "," << b.min.y << " to " << b.max.x << "," << b.max.y << ") under " << path << " ("
+                           << box.min.x << "," << box.min.y << " to " << box.max.x << "," << box.max.y << ")\n";
+            };
+            const Box a = arrow->activeInHierarchy() ? truckOnScreen(*arrow, *cam, size) : Box{{1, 1}, {0, 0}};
+            if (a.min.x <= a.max.x) {
+                ++arrowLooks;
+                clear("arrow", a, "the truck", t);
+            }
+            for (const auto& [path, box] : hud) {
+                clear("truck", t, path, box);
+                if (a.min.x <= a.max.x) clear("arrow", a, path, box);
+            }
         }
     }
     input().setScreenSize({1280, 720});
     EXPECT_GT(looks, 150);
+    EXPECT_GT(arrowLooks, 150);
     EXPECT_TRUE(faults.str().empty()) << faults.str();
 }
 

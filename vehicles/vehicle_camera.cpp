@@ -160,7 +160,12 @@ void VehicleCamera::ShowCarUI() {
     if (eng::RadialBlur* blur = CameraBlurEffect.get()) blur->setEnabled(car->shift && car->PowerShiftValue > 0 && car->speed > 100);
     if (eng::Text* g = CarUI.GearText.get()) {
         const eng::Color green = eng::Color::green(), red = eng::Color::red(), white = eng::Color::white();
-        if (car->carSetting.automaticGear) {
+        if (raceCompleted) {
+            // The finished truck's engine is off (its box is put in gear 0, which is reverse):
+            // it rolls on in neutral, so the dial must not read "R" as it coasts forwards.
+            g->text = "N";
+            g->color = white;
+        } else if (car->carSetting.automaticGear) {
             if (gearst >= 1 && car->speed > 1) {
                 g->text = std::to_string(gearst);
                 g->color = green;

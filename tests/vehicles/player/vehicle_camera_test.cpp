@@ -65,6 +65,20 @@ TEST_F(VehicleCameraTest, GaugesShowSpeedGearRevsAndNitro) {
     }
 }
 
+TEST_F(VehicleCameraTest, AFinishedTruckCoastingOnReadsNeutralNotReverse) {
+    // At the finish the truck's box goes to gear 0 (reverse) with the engine off while it
+    // still rolls forwards at racing speed.
+    VehicleCamera::raceCompleted = true;
+    truck->stopMovement();
+    truck->speed = 122;
+    cam().ShowCarUI();
+    VehicleCamera::raceCompleted = false;
+    EXPECT_EQ(truck->currentGear, 0);
+    EXPECT_EQ(cam().CarUI.GearText->text, "N");
+    EXPECT_EQ(cam().CarUI.GearText->color, eng::Color::white());
+    EXPECT_EQ(cam().CarUI.speedText->text, "122");
+}
+
 TEST_F(VehicleCameraTest, TheBlurIsOnWhileNitroBurnsAbove100) {
     eng::RadialBlur* blur = cam().CameraBlurEffect.get();
     ASSERT_TRUE(blur);

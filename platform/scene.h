@@ -111,21 +111,11 @@ public:
 private:
     friend class GameObject;
     friend class World;
-    // The world pose worked out last (position() and rotation() are read many times between two
-    // moves) and what it came from: chainVersion() and World's structure epoch.
-    struct WorldPose {
-        uint64_t chain = 0, epoch = 0;
-        Vec3 position;
-        Quat rotation;
-    };
-    const WorldPose& worldPose() const;
-
     GameObject* owner_ = nullptr;
     Vec3 localPos_{};
     Quat localRot_{};
     Vec3 localScale_{1, 1, 1};
     uint64_t version_ = 0;
-    mutable WorldPose world_;
 };
 
 class Component {

@@ -142,23 +142,20 @@ bool callArgToString(const CallArg& a, std::string& out) {
 
 // ---------------------------------------------------------------- Transform
 
-const Transform::WorldPose& Transform::worldPose() const {
-    const uint64_t chain = chainVersion(), epoch = World::structureEpoch();
-    if (world_.chain == chain && world_.epoch == epoch) return world_;
+Vec3 Transform::position() const {
     Vec3 p = localPos_;
-    Quat q = localRot_;
     for (const GameObject* g = owner_->parent(); g; g = g->parent()) {
         const Transform& t = g->transform();
         p = t.localRot_ * scale(t.localScale_, p) + t.localPos_;
-        q = t.localRot_ * q;
     }
-    world_ = {chain, epoch, p, q};
-    return world_;
+    return p;
 }
 
-Vec3 Transform::position() const { return owner_->parent() ? worldPose().position : localPos_; }
-
-Quat Transform::rotation() const { return owner_->parent() ? worldPose().rotation : localRot_; }
+Quat Transform::rotation() const {
+    Quat q = localRot_;
+    for (const GameObject* g = owner_->parent(); g; g = g->parent()) q = g->transform().localRot_ * q;
+    return q;
+}
 
 uint64_t Transform::chainVersion() const {
     uint64_t v = 0;

@@ -264,7 +264,6 @@ const std::vector<GameObject*>& World::activeObjectsView() const {
 
 void World::adoptChild(GameObject& parent, std::unique_ptr<GameObject> child) {
     child->parent_ = &parent;
-    structureChanged();  // cached world poses below it no longer hold
     parent.children_.push_back(std::move(child));
 }
 
@@ -318,7 +317,6 @@ std::unique_ptr<GameObject> World::cloneTree(const GameObject& src) {
                 if (ch->destroying_) continue;
                 auto cc = copyNode(*ch);
                 cc->parent_ = d.get();
-                structureChanged();
                 d->children_.push_back(std::move(cc));
             }
             return d;

@@ -13,8 +13,12 @@
 
 #include <algorithm>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
+
+#include <LinearMath/btAabbUtil2.h>
+#include <LinearMath/btTransformUtil.h>
 
 #include "engine/physics/world_impl.h"
 
@@ -63,6 +67,45 @@ struct StaticSweep : btCollisionWorld::ClosestConvexResultCallback {
     }
 };
 
+// Bullet's convexSweepTest over the static objects near the sweep only: the same cast box
+// bounds, the same test of each object's broadphase bounds against the swept centre, and
+// the same test of each object taken.
+void sweepStatics(PhysicsWorld::Impl& world, const btConvexShape& box, const btTransform& from, const btTransform& to,
+                  StaticSweep& sweep) {
+    btVector3 castLo, castHi;
+    {
+        btVector3 linVel, angVel;
+        btTransformUtil::calculateVelocity(from, to, 1.0f, linVel, angVel);
+        btTransform r;
+        r.setIdentity();
+        r.setRotation(from.getRotation());
+        box.calculateTemporalAabb(r, btVector3(0, 0, 0), angVel, 1.0f, castLo, castHi);
+    }
+    const btVector3 move = to.getOrigin() - from.getOrigin();
+    const btVector3 dir = move.fuzzyZero() ? btVector3(0, 0, 0) : move.normalized();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int k = 0; k < 3; ++k) {
+        inverse[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
+        signs[k] = inverse[k] < 0 ? 1u : 0u;
+    }
+    const btScalar lambdaMax = dir.dot(move);
+    btVector3 lo = from.getOrigin(), hi = from.getOrigin();
+    lo.setMin(to.getOrigin());
+    hi.setMax(to.getOrigin());
+    world.forEachStaticNear(lo + castLo, hi + castHi, [&](const btCollisionObject* o) {
+        auto* object = const_cast<btCollisionObject*>(o);
+        auto* proxy = static_cast<btDbvtProxy*>(object->getBroadphaseHandle());
+        // Meshes and terrain are not swept against (needsCollision): passed over first.
+        if (!proxy || sweep.m_closestHitFraction == btScalar(0) || o->getCollisionShape()->isConcave()) return;
+        const btVector3 bounds[2] = {proxy->leaf->volume.Mins() - castHi, proxy->leaf->volume.Maxs() - castLo};
+        btScalar tmin = 1;
+        if (!btRayAabb2(from.getOrigin(), inverse, signs, bounds, tmin, 0, lambdaMax) || !sweep.needsCollision(proxy)) return;
+        btCollisionWorld::objectQuerySingle(&box, from, to, object, object->getCollisionShape(), object->getWorldTransform(),
+                                            sweep, 0);
+    });
+}
+
 }  // namespace
 
 void FilteredWorld::integrateTransforms(btScalar timeStep) {
@@ -90,7 +133,7 @@ void FilteredWorld::integrateTransforms(btScalar timeStep) {
                 btTransform to = from;
                 to.setOrigin(from.getOrigin() + motion);
                 StaticSweep sweep(*owner_, b, from.getOrigin(), to.getOrigin());
-                convexSweepTest(&box, from, to, sweep);
+                sweepStatics(*owner_, box, from, to, sweep);
                 if (sweep.hasHit() && sweep.m_closestHitFraction < 1) {
                     const btScalar f = sweep.m_closestHitFraction;
                     rb->predictIntegratedTransform(timeStep * f, predicted);

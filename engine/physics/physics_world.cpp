@@ -792,6 +792,7 @@ ColliderId PhysicsWorld::createCollider(const ColliderDef& def) {
         m.world->addCollisionObject(&o, 1, -1);
     });
     if (!b && !c.probeGrids.empty()) m.staticGridStale = true;
+    if (!b) m.staticIndexStale = true;
     return id;
 }
 
@@ -802,6 +803,7 @@ void PhysicsWorld::destroyCollider(ColliderId id) {
     BodyRec* b = c->body.valid() ? m.get(c->body) : nullptr;
     Impl::forEachObject(*c, [&](btCollisionObject& o) { m.world->removeCollisionObject(&o); });
     if (!c->probeGrids.empty()) m.staticGridStale = true;
+    if (!b) m.staticIndexStale = true;
     m.forgetCollider(id);
     std::unique_ptr<btCollisionShape> keep = std::move(c->shape);  // until the body drops it
     uint32_t gen = c->generation;
@@ -875,6 +877,7 @@ void PhysicsWorld::setStaticPose(ColliderId id, const Pose& p) {
     Impl::forEachObject(*c, [&](btCollisionObject& o) {
         o.setWorldTransform(toBt(p));
         if (o.getBroadphaseHandle()) impl_->world->updateSingleAabb(&o);
+        impl_->staticMovedTo(o);
     });
 }
 std::shared_ptr<const TerrainData> PhysicsWorld::terrain(ColliderId id) const {

@@ -137,6 +137,38 @@ void rayObject(const btCollisionObject* obj, const btVector3& f, const btVector3
                                     const_cast<btCollisionShape*>(shape), pose, ray);
 }
 
+// The bounds Bullet's broadphase keeps for an object (a moving body's are widened by its
+// motion): the queries below take the objects Bullet's own walk of its tree would take.
+const btDbvtVolume& leafVolume(const btCollisionObject* o) {
+    return static_cast<const btDbvtProxy*>(o->getBroadphaseHandle())->leaf->volume;
+}
+
+bool overlaps(const btDbvtVolume& v, const btVector3& lo, const btVector3& hi) {
+    return v.Mins().x() <= hi.x() && v.Maxs().x() >= lo.x() && v.Mins().y() <= hi.y() && v.Maxs().y() >= lo.y() &&
+           v.Mins().z() <= hi.z() && v.Maxs().z() >= lo.z();
+}
+
+// The world grid's closest crossing of the ray that the ray takes, handed to it.
+void castStaticGrid(const PhysicsWorld::Impl& impl, FilteredRay& ray) {
+    if (!impl.staticGrid) return;
+    struct Context {
+        const PhysicsWorld::Impl& impl;
+        const FilteredRay& ray;
+    } context{impl, ray};
+    auto accept = [](const void* p, uint32_t triangle) {
+        const auto& cx = *static_cast<const Context*>(p);
+        const btCollisionObject* o = cx.impl.staticGridOwners[triangle];
+        return cx.ray.needsCollision(const_cast<btBroadphaseProxy*>(o->getBroadphaseHandle()));
+    };
+    btScalar fraction = ray.m_closestHitFraction;
+    btVector3 normal;
+    uint32_t triangle = 0;
+    if (impl.staticGrid->cast(ray.from, ray.to, fraction, normal, accept, &context, &triangle)) {
+        btCollisionWorld::LocalRayResult r(impl.staticGridOwners[triangle], nullptr, normal, fraction);
+        ray.addSingleResult(r, true);
+    }
+}
+
 // Walks the broadphase along the segment, as Bullet's own ray test does, testing each object
 // it passes with rayObject.
 struct RayWalk : btBroadphaseRayCallback {
@@ -171,8 +203,30 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     ray.mask = mask;
     ray.hitTriggers = triggers == QueryTriggers::Collide ||
                       (triggers == QueryTriggers::UseGlobal && impl_->def.queriesHitTriggers);
+    // What Bullet's ray test of its tree would reach: bodies, the triggers on them, and the
+    // static objects near the ray (a mesh piece through its own grid, whose bounds pass a ray
+    // above a flat piece over at once).
+    Impl& m = *impl_;
     RayWalk walk(ray, from, to);
-    impl_->broadphase.rayTest(from, to, walk);
+    auto visit = [&](const btCollisionObject* o) {
+        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        if (!proxy || ray.m_closestHitFraction == btScalar(0)) return;
+        const btDbvtVolume& v = leafVolume(o);
+        const btVector3 bounds[2] = {v.Mins(), v.Maxs()};
+        btScalar tmin = 1;
+        if (btRayAabb2(from, walk.m_rayDirectionInverse, walk.m_signs, bounds, tmin, 0, walk.m_lambda_max))
+            walk.process(proxy);
+    };
+    for (const BodyRec& b : m.bodies) {
+        if (!b.alive) continue;
+        visit(b.rb.get());
+        for (ColliderId t : b.triggers)
+            if (const ColliderRec* c = m.get(t); c && c->object) visit(c->object.get());
+    }
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    m.forEachStaticNear(lo, hi, visit);
     if (!ray.hasHit()) return std::nullopt;
     RaycastHit hit;
     hit.collider = ray.hitCollider;
@@ -205,8 +259,39 @@ void PhysicsWorld::Impl::gatherProbeCandidates(const btCollisionObject* self, Ve
     };
     probeCandidates.clear();
     Collect collect(*this, self, probeCandidates);
-    broadphase.aabbTest(toBt(lo), toBt(hi), collect);
+    // What Bullet's box test of its tree would find: the bodies, then the static objects near.
+    const btVector3 boxLo = toBt(lo), boxHi = toBt(hi);
+    auto visit = [&](const btCollisionObject* o) {
+        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        if (proxy && overlaps(leafVolume(o), boxLo, boxHi)) collect.process(proxy);
+    };
+    for (const BodyRec& b : bodies)
+        if (b.alive) visit(b.rb.get());
+    forEachStaticNear(boxLo, boxHi, visit);
 }
+
+void PhysicsWorld::Impl::refreshStaticIndex() {
+    if (!staticIndexStale) return;
+    staticIndexStale = false;
+    staticMoved.clear();
+    std::vector<const btCollisionObject*> objects;
+    for (ColliderRec& c : colliders) {
+        if (!c.alive || c.body.valid()) continue;
+        forEachObject(c, [&](btCollisionObject& o) {
+            if (o.getBroadphaseHandle()) objects.push_back(&o);
+        });
+    }
+    staticIndex.build(std::move(objects));
+}
+
+void PhysicsWorld::Impl::staticMovedTo(const btCollisionObject& o) {
+    if (staticIndexStale) return;
+    if (std::find(staticMoved.begin(), staticMoved.end(), &o) != staticMoved.end()) return;
+    // Past a few, building again is cheaper than looking at all of them every query.
+    if (staticMoved.size() >= 16) staticIndexStale = true;
+    else staticMoved.push_back(&o);
+}
+
 
 void PhysicsWorld::Impl::refreshStaticGrid() {
     if (!staticGridStale) return;
@@ -244,24 +329,7 @@ std::optional<RaycastHit> PhysicsWorld::Impl::castProbe(Vec3 from, Vec3 to, int 
     FilteredRay ray(*this, f, t);
     ray.probeLayer = layer;
     ray.hitTriggers = false;
-    if (staticGrid) {
-        struct Context {
-            const Impl& impl;
-            const FilteredRay& ray;
-        } context{*this, ray};
-        auto accept = [](const void* p, uint32_t triangle) {
-            const auto& cx = *static_cast<const Context*>(p);
-            const btCollisionObject* o = cx.impl.staticGridOwners[triangle];
-            return cx.ray.needsCollision(const_cast<btBroadphaseProxy*>(o->getBroadphaseHandle()));
-        };
-        btScalar fraction = ray.m_closestHitFraction;
-        btVector3 normal;
-        uint32_t triangle = 0;
-        if (staticGrid->cast(f, t, fraction, normal, accept, &context, &triangle)) {
-            btCollisionWorld::LocalRayResult r(staticGridOwners[triangle], nullptr, normal, fraction);
-            ray.addSingleResult(r, true);
-        }
-    }
+    castStaticGrid(*this, ray);
     for (const btCollisionObject* obj : probeCandidates) {
         auto* proxy = const_cast<btBroadphaseProxy*>(obj->getBroadphaseHandle());
         btScalar param = ray.m_closestHitFraction;

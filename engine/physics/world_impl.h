@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/physics/physics_world.h"
+#include "engine/physics/static_index.h"
 #include "engine/physics/triangle_grid.h"
 
 namespace eng::physics {
@@ -201,6 +202,23 @@ struct PhysicsWorld::Impl {
     std::vector<const btCollisionObject*> staticGridOwners;  // per triangle: its piece
     bool staticGridStale = true;
     void refreshStaticGrid();
+    // The static objects, for the queries (static_index.h; the wheel probes read mesh pieces
+    // through the world grid instead, and swept bodies are not held back by them). Made
+    // again at the first query after a static collider is added or removed; one moved since is
+    // kept in `staticMoved` too, and every query looks at those wherever they are.
+    StaticIndex staticIndex;
+    bool staticIndexStale = true;
+    std::vector<const btCollisionObject*> staticMoved;
+    void refreshStaticIndex();
+    void staticMovedTo(const btCollisionObject& o);
+    /// Calls f(object) for the static objects that may touch the box
+    /// (some more: f tests the bounds it needs; one moved since the build may come twice).
+    template <typename F>
+    void forEachStaticNear(const btVector3& lo, const btVector3& hi, F&& f) {
+        refreshStaticIndex();
+        staticIndex.forEachNear(lo, hi, f);
+        for (const btCollisionObject* o : staticMoved) f(o);
+    }
     void gatherProbeCandidates(const btCollisionObject* self, Vec3 lo, Vec3 hi);
     std::optional<RaycastHit> castProbe(Vec3 from, Vec3 to, int layer) const;
 };

@@ -271,7 +271,9 @@ void RenderSystem::render() {
         e.seen = stamp;
         render::ParticleSystem* ps = systemFor(*p);
         e.handle = p->engineId;
-        ps->setTransform(p->transform().position(), p->transform().rotation());
+        // An idle system (not playing, nothing alive) has no use for its pose until it emits;
+        // emit() and the next frame after play() give it one.
+        if (ps->isPlaying() || ps->particleCount() > 0) ps->setTransform(p->transform().position(), p->transform().rotation());
         ps->visible = p->isActiveAndEnabled();
         if (p->material && drawScene_) {  // only drawing reads it
             MaterialRef m = materialFor(st, r, p->material.asset);
@@ -540,7 +542,12 @@ bool ParticleSystem::isPlaying() const {
     auto* p = render::systemFor(*this);
     return p ? p->isPlaying() : playOnAwake;
 }
-void ParticleSystem::emit(int count) { if (auto* p = render::systemFor(*this)) p->emit(count); }
+void ParticleSystem::emit(int count) {
+    render::ParticleSystem* p = render::systemFor(*this);
+    if (!p) return;
+    if (!p->isPlaying() && p->particleCount() == 0) p->setTransform(transform().position(), transform().rotation());
+    p->emit(count);
+}
 void ParticleSystem::setEmissionEnabled(bool on) {
     emission_ = on;
     if (auto* p = render::systemFor(*this)) p->setEmissionEnabled(on);

@@ -14,6 +14,7 @@
 #include "race/race_manager.h"
 #include "race/race_ui.h"
 #include "race/racer_body.h"
+#include "race/track/track_builder.h"
 #include "race/rank_manager.h"
 #include "state/progression.h"
 #include "vehicles/car_controller.h"
@@ -304,6 +305,20 @@ void Statistics::CheckForRespawn() {
         reviveTimer = 0;
         return;
     }
+    // A racer thrown over a barrier (a pile-up can launch a truck) drives round the outside of
+    // the wall for ever: it keeps moving and gains route progress, but it never crosses the
+    // finish trigger again. Twice in a row outside, half a second apart, puts it back.
+    courseCheckTimer -= eng::Time::frameTime();
+    if (lastPassedNode && courseCheckTimer <= 0) {
+        courseCheckTimer = 0.5f;
+        outsideChecks = outsideBarriers() ? outsideChecks + 1 : 0;
+        if (outsideChecks >= 2) {
+            rm->RespawnRacer(&gameObject(), lastPassedNode.get(), 3.0f);
+            outsideChecks = 0;
+            reviveTimer = 0;
+            return;
+        }
+    }
     const float roll = transform().localEulerAngles().z;
     const bool stuck = (roll > 80 && roll < 280) || (rm->forceWrongwayRespawn && goingWrongway);
     if (!stuck) {
@@ -315,6 +330,18 @@ void Statistics::CheckForRespawn() {
         rm->RespawnRacer(&gameObject(), lastPassedNode.get(), 3.0f);
         reviveTimer = 0;
     }
+}
+
+bool Statistics::outsideBarriers() const {
+    const race::TrackBuilder* track = eng::findObjectOfType<race::TrackBuilder>();
+    const race::TrackData* data = track ? track->data() : nullptr;
+    if (!data || data->size() == 0) return false;
+    float lateral = 0;
+    const int i = data->nearest(transform().position(), &lateral);
+    // The body's centre past the wall's outer face, with a metre to spare for a truck pressed
+    // against it at an angle.
+    const float wall = (lateral > 0 ? data->barrierRight(i) : data->barrierLeft(i)) + data->barrierThickness;
+    return std::fabs(lateral) > wall + 1.0f;
 }
 
 float Statistics::racerSpeed() const { return racer_body::speed(gameObject()); }

@@ -39,6 +39,8 @@ public:
     /// m below the last passed node at which a falling racer is put back on it.
     float fallRespawnDepth = 30;
     float fallCooldown = 0;  ///< s before another fall respawn may start
+    float courseCheckTimer = 0;  ///< s to the next look at whether the racer is outside the barriers
+    int outsideChecks = 0;       ///< looks in a row that found it outside
     eng::Ref<eng::Transform> target;  // look-ahead point, set by the ProgressTracker
     int currentNodeNumber = 0;
     std::vector<eng::Ref<eng::Transform>> path;
@@ -86,4 +88,6 @@ private:
     void CalculateRaceTimes();
     void CheckForWrongway();
     void CheckForRespawn();
+    /// The racer stands outside the track's barriers (false without a built track).
+    bool outsideBarriers() const;
 };

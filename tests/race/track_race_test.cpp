@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -15,8 +16,10 @@
 #include "race/race_report.h"
 #include "race/race_setup.h"
 #include "race/progress_tracker.h"
+#include "race/racer_body.h"
 #include "race/replay_manager.h"
 #include "race/statistics.h"
+#include "race/track/track_builder.h"
 #include "platform/resources.h"
 #include "vehicles/opponent_control.h"
 #include "support/engine_fixture.h"
@@ -59,6 +62,43 @@ TEST_F(TrackRaceTest, NineHardTrucksOverThreeLapsNeverLoseALap) {
         EXPECT_EQ(r.lapTimes.size(), 3u) << r.name;
         EXPECT_EQ(test::lapsOverTwiceBest(r), "") << r.name;
     }
+}
+
+TEST_F(TrackRaceTest, ARacerThrownOverTheBarrierIsPutBackOnTheRoad) {
+    // A pile-up once launched a truck over the wall; it drove round the outside for ever and
+    // its laps never counted.
+    eng::Random::seed(3);
+    RaceReport report;
+    RaceReportOptions o;
+    o.raceType = RaceType::Circuit;
+    o.difficulty = AiDifficulty::Hard;
+    o.opponents = 2;
+    o.laps = 3;
+    report.configure(o);
+    ASSERT_TRUE(eng::SceneRuntime::loadNow("Track01"));
+    for (int k = 0; k < 50 * 30 && !(RaceManager::instance && RaceManager::instance->raceStarted); ++k) {
+        frames(1, 1.0f / 50.0f);
+        report.watch();
+    }
+    ASSERT_TRUE(RaceManager::instance && RaceManager::instance->raceStarted);
+    frames(50 * 6, 1.0f / 50.0f);
+    const race::TrackBuilder* track = eng::findObjectOfType<race::TrackBuilder>();
+    ASSERT_TRUE(track && track->data());
+    const race::TrackData& data = *track->data();
+    auto racers = eng::findObjectsOfType<Statistics>();
+    ASSERT_EQ(racers.size(), 2u);
+    Statistics& thrown = *racers[0];
+    Statistics& other = *racers[1];
+    const int i = data.nearest(thrown.transform().position());
+    const eng::Vec3 outside = data.points[static_cast<size_t>(i)] + data.right(i) * (data.barrierRight(i) + data.barrierThickness + 4.0f);
+    racer_body::place(thrown.gameObject(), outside + eng::Vec3{0, 1, 0}, thrown.transform().rotation());
+    const int respawns = thrown.respawnCount, otherRespawns = other.respawnCount;
+    frames(75, 1.0f / 50.0f);
+    EXPECT_EQ(thrown.respawnCount, respawns + 1) << "put back within 1.5 s";
+    float lateral = 0;
+    data.nearest(thrown.transform().position(), &lateral);
+    EXPECT_LT(std::fabs(lateral), data.roadWidth * 0.5f) << "back on the road";
+    EXPECT_EQ(other.respawnCount, otherRespawns) << "a racer on the road stays where it is";
 }
 
 class TrackSetupTest : public TrackRaceTest {};

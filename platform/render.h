@@ -269,8 +269,12 @@ private:
 /// The shared material of a ground surface by name: "asphalt", "kerb", "grass", "dirt",
 /// "gravel", "sand", "snow" (textured from content/textures/ground/<surface>.png, which tiles)
 /// and "concrete" (barriers). The scene's Environment tints them for its setting. An unknown
-/// name logs once and gives the grass material.
+/// name logs once and gives the grass material. A material (and its texture) is made the first
+/// time a scene asks for it.
 std::shared_ptr<Material> groundMaterial(const std::string& surface);
+/// The tint of a ground surface's material, now and when it is made later (white by default):
+/// a setting tints every surface without loading the textures of those its track never uses.
+void setGroundTint(const std::string& surface, Color tint);
 
 /// Picks the mesh of the MeshRenderer on the same object, once it stands where it will stay
 /// (its first frame), from `meshes` by a hash of its position: scenery placed from one template

@@ -9,13 +9,19 @@
 //   - size: all the content together (the folder the game ships).
 // Usage: level_bench [load|races|size]   (no argument: all three)
 //        level_bench one LEVELS TYPE       (levels "15,16" raced in turn, TYPE or "all" race types,
-//                                           with where the racers still on the road are every minute)
+//                                           with where the racers still on the road are every minute;
+//                                           with one TYPE, every respawn and spin and what led to it)
+//        level_bench cold LEVEL            (that level's first load in this process, nothing cached,
+//                                           then its warm load; for profiling one load)
+//        level_bench played LEVEL          (the same after the main page and the garage, as a player
+//                                           comes to it)
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -96,9 +102,11 @@ void races(const std::vector<test::Level>& levels, const std::string& onlyType) 
                 ++notEnded;
                 continue;
             }
+            std::map<const Statistics*, benchgame::RacerTrace> respawnsSeen;  // traced in "one" runs
             for (long frame = 1; !report.done(); ++frame) {
                 eng::World::get().frame(kDt);
                 report.watch();
+                if (!onlyType.empty()) benchgame::describeRespawnsAndSpins(respawnsSeen);
                 if (!onlyType.empty() && frame % 3600 == 0) {
                     std::printf("t=%.0f\n", eng::Time::gameTime());
                     benchgame::describeUnfinished();
@@ -159,6 +167,22 @@ int main(int argc, char** argv) {
     if (only.empty() || only == "size") size();
     if (only.empty() || only == "load") loads(levels);
     if (only.empty() || only == "races") races(levels, "");
+    if ((only == "cold" || only == "played") && argc >= 3) {
+        const long n = std::strtol(argv[2], nullptr, 10);
+        if (n < 1 || n > static_cast<long>(levels.size())) {
+            std::printf("no level %s\n", argv[2]);
+            return 2;
+        }
+        // "played": the way a player comes to a level, through the main page (with its own race
+        // behind it) and the garage, so what those loaded is already there.
+        if (only == "played")
+            for (const char* scene : {"MainMenu", "CarMenu"}) {
+                freshWorld(1);
+                if (!eng::SceneRuntime::loadNow(scene)) std::printf("%s: does not load\n", scene);
+                for (int f = 0; f < 3; ++f) eng::World::get().frame(kDt);
+            }
+        loads({levels[static_cast<size_t>(n - 1)]});
+    }
     if (only == "one" && argc >= 4) {
         // LEVEL may list levels ("15,16"), raced in turn in one world as the game would.
         std::vector<test::Level> some;

@@ -179,7 +179,7 @@ void Environment::reflect(FieldList<Environment>& r) { r.field("setting", &Envir
 void Environment::onCreate() {
     look_ = readLook(setting);
     render::RenderSystem::get().setSceneLook(look_->env, look_->clouds, this);
-    for (const auto& [surface, tint] : look_->groundTints) groundMaterial(surface)->color = tint;
+    for (const auto& [surface, tint] : look_->groundTints) setGroundTint(surface, tint);
 }
 
 void Environment::onFirstFrame() {
@@ -203,7 +203,7 @@ void Environment::onFirstFrame() {
 void Environment::onDestroy() {
     render::RenderSystem::get().clearSceneLook(this);
     if (look_)
-        for (const auto& [surface, tint] : look_->groundTints) groundMaterial(surface)->color = Color::white();
+        for (const auto& [surface, tint] : look_->groundTints) setGroundTint(surface, Color::white());
 }
 
 const std::vector<std::string>& Environment::props(const std::string& group) const {

@@ -15,10 +15,24 @@ const std::set<std::string>& surfaces() {
     return s;
 }
 
+std::map<std::string, std::shared_ptr<Material>>& made() {
+    static std::map<std::string, std::shared_ptr<Material>> m;
+    return m;
+}
+
+std::map<std::string, Color>& tints() {
+    static std::map<std::string, Color> t;
+    return t;
+}
+
 }  // namespace
 
+void setGroundTint(const std::string& surface, Color tint) {
+    tints()[surface] = tint;
+    if (auto it = made().find(surface); it != made().end() && it->second) it->second->color = tint;
+}
+
 std::shared_ptr<Material> groundMaterial(const std::string& surface) {
-    static std::map<std::string, std::shared_ptr<Material>> made;
     std::string name = surface;
     if (!surfaces().count(name)) {
         static std::set<std::string> warned;
@@ -27,12 +41,13 @@ std::shared_ptr<Material> groundMaterial(const std::string& surface) {
                          "snow, concrete); drawing grass");
         name = "grass";
     }
-    std::shared_ptr<Material>& m = made[name];
+    std::shared_ptr<Material>& m = made()[name];
     if (!m) {
         m = std::make_shared<Material>();
         m->name = "Ground/" + name;
         m->shader = "Standard";
         m->mainTexture = Assets::load<Texture>("textures/ground/" + name + ".png");
+        if (auto t = tints().find(name); t != tints().end()) m->color = t->second;
     }
     return m;
 }

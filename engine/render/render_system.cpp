@@ -221,6 +221,11 @@ ParticleDef particleDef(const eng::ParticleSystem& p) {
             .space = p.simulationSpace == ParticleSpace::World ? SimulationSpace::World : SimulationSpace::Local};
 }
 
+bool idleParticles(const render::ParticleSystem& ps) {
+    const bool emitting = ps.isPlaying() && ps.emissionEnabled() && ps.def().emissionRate > 0;
+    return !emitting && ps.particleCount() == 0;
+}
+
 render::ParticleSystem* systemFor(const eng::ParticleSystem& p) {
     RenderSystem& rs = RenderSystem::get();
     Renderer* r = rs.renderer();
@@ -271,9 +276,9 @@ void RenderSystem::render() {
         e.seen = stamp;
         render::ParticleSystem* ps = systemFor(*p);
         e.handle = p->engineId;
-        // An idle system (not playing, nothing alive) has no use for its pose until it emits;
-        // emit() and the next frame after play() give it one.
-        if (ps->isPlaying() || ps->particleCount() > 0) ps->setTransform(p->transform().position(), p->transform().rotation());
+        // An idle system (not emitting, nothing alive) has no use for its pose until it emits;
+        // emit() gives it one, and so does the next frame once it plays with emission on.
+        if (!idleParticles(*ps)) ps->setTransform(p->transform().position(), p->transform().rotation());
         ps->visible = p->isActiveAndEnabled();
         if (p->material && drawScene_) {  // only drawing reads it
             MaterialRef m = materialFor(st, r, p->material.asset);
@@ -545,7 +550,7 @@ bool ParticleSystem::isPlaying() const {
 void ParticleSystem::emit(int count) {
     render::ParticleSystem* p = render::systemFor(*this);
     if (!p) return;
-    if (!p->isPlaying() && p->particleCount() == 0) p->setTransform(transform().position(), transform().rotation());
+    if (render::idleParticles(*p)) p->setTransform(transform().position(), transform().rotation());
     p->emit(count);
 }
 void ParticleSystem::setEmissionEnabled(bool on) {

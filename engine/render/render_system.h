@@ -107,5 +107,7 @@ CameraDef cameraDef(const Camera& c);
 /// The renderer's particle system behind a component, created on first use (null when no
 /// renderer is attached).
 ParticleSystem* systemFor(const eng::ParticleSystem& p);
+/// Whether a particle system neither emits nor has anything alive: its pose is not read.
+bool idleParticles(const ParticleSystem& ps);
 
 }  // namespace eng::render

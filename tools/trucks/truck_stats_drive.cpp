@@ -42,8 +42,6 @@ public:
     void poll(eng::input::InputSystem& sink, float) override { sink.tilt({steer, 0, -1}); }
 };
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
 // One test drive: a fresh world, the ground, the truck at rest and its rig.
 class Drive {
 public:
@@ -125,10 +123,16 @@ private:
 
 }  // namespace
 
-float Measured::speed() const { return clamp01(topSpeedKmh / 500.0f); }
-float Measured::acceleration() const { return clamp01(1.0f - zeroTo100s / 5.0f); }
-float Measured::handling() const { return clamp01(lateralMps2 / 20.0f); }
-float Measured::braking() const { return clamp01(1.0f - stoppingM / 100.0f); }
+namespace {
+// A measured figure on the bar: `worst` fills 0 and `best` fills 1 (either may be the larger),
+// so the bars span what the trucks really do. Never quite empty: a bar shows something.
+float onBar(float value, float worst, float best) { return std::clamp((value - worst) / (best - worst), 0.05f, 1.0f); }
+}  // namespace
+
+float Measured::speed() const { return onBar(topSpeedKmh, kSpeedKmh[0], kSpeedKmh[1]); }
+float Measured::acceleration() const { return onBar(zeroTo100s, kZeroTo100s[0], kZeroTo100s[1]); }
+float Measured::handling() const { return onBar(lateralMps2, kLateralMps2[0], kLateralMps2[1]); }
+float Measured::braking() const { return onBar(stoppingM, kStoppingM[0], kStoppingM[1]); }
 
 void registerAll() {
     eng::registerPhysicsComponents();

@@ -5,12 +5,18 @@
 //   - 0-100 km/h: from rest with full throttle;
 //   - stopping distance: from 100 km/h with the brake pedal held to a stop;
 //   - lateral grip: the mean steady sideways acceleration on full lock at 40, 60 and 90 km/h.
-// The catalogue's four stats (0..1) come from these figures by fixed scales, so the bars on
-// the truck page say how the trucks compare on the road.
+// The catalogue's four stats (0..1) come from these figures by fixed scales over the range the
+// ten trucks drive (docs/catalogues.md), so the bars on the truck page say how they compare.
 
 #include <string>
 
 namespace truck_stats {
+
+// The bars' scales {worst, best}: a little wider than the ten trucks' own range.
+inline constexpr float kSpeedKmh[2] = {240.0f, 340.0f};
+inline constexpr float kZeroTo100s[2] = {2.5f, 1.5f};
+inline constexpr float kLateralMps2[2] = {8.0f, 17.0f};
+inline constexpr float kStoppingM[2] = {50.0f, 25.0f};
 
 struct Measured {
     bool ok = false;
@@ -20,8 +26,8 @@ struct Measured {
     float stoppingM = 0;        // from 100 km/h
     float lateralMps2 = 0;
 
-    // The catalogue stats: speed = km/h / 500 (the page shows km/h), acceleration =
-    // 1 - seconds / 5, handling = m/s^2 / 20, braking = 1 - metres / 100; each clamped to 0..1.
+    // The catalogue stats: each figure placed between the worst and the best of the scales
+    // below (0 and 1), at least 0.05.
     float speed() const;
     float acceleration() const;
     float handling() const;

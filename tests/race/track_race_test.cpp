@@ -35,21 +35,26 @@ protected:
         eng::Store::openInMemory();
         test::registerGameComponents();
     }
+
+    /// A Hard Circuit race of `opponents` AI trucks on Track01, loaded and watched by `report`.
+    void loadHardRace(RaceReport& report, int opponents, int laps) {
+        eng::Random::seed(3);
+        RaceReportOptions o;
+        o.raceType = RaceType::Circuit;
+        o.difficulty = AiDifficulty::Hard;
+        o.opponents = opponents;
+        o.laps = laps;
+        o.timeLimit = 900;
+        report.configure(o);
+        ASSERT_TRUE(eng::SceneRuntime::loadNow("Track01"));
+    }
 };
 
 TEST_F(TrackRaceTest, NineHardTrucksOverThreeLapsNeverLoseALap) {
     // Once a truck got over a wall here and crawled round the outside for a lap of 231.9 s
     // (the others 50-80 s) without the stuck watch noticing.
-    eng::Random::seed(3);
     RaceReport report;
-    RaceReportOptions o;
-    o.raceType = RaceType::Circuit;
-    o.difficulty = AiDifficulty::Hard;
-    o.opponents = 8;
-    o.laps = 3;
-    o.timeLimit = 900;
-    report.configure(o);
-    ASSERT_TRUE(eng::SceneRuntime::loadNow("Track01"));
+    loadHardRace(report, 8, 3);
     while (!report.done()) {
         frames(1, 1.0f / 50.0f);
         report.watch();
@@ -67,15 +72,8 @@ TEST_F(TrackRaceTest, NineHardTrucksOverThreeLapsNeverLoseALap) {
 TEST_F(TrackRaceTest, ARacerThrownOverTheBarrierIsPutBackOnTheRoad) {
     // A pile-up once launched a truck over the wall; it drove round the outside for ever and
     // its laps never counted.
-    eng::Random::seed(3);
     RaceReport report;
-    RaceReportOptions o;
-    o.raceType = RaceType::Circuit;
-    o.difficulty = AiDifficulty::Hard;
-    o.opponents = 2;
-    o.laps = 3;
-    report.configure(o);
-    ASSERT_TRUE(eng::SceneRuntime::loadNow("Track01"));
+    loadHardRace(report, 2, 3);
     for (int k = 0; k < 50 * 30 && !(RaceManager::instance && RaceManager::instance->raceStarted); ++k) {
         frames(1, 1.0f / 50.0f);
         report.watch();

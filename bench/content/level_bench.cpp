@@ -48,7 +48,9 @@ int opponentsOf(const test::Level& l, RaceType type) {
     return type == RaceType::LapKnockout ? test::eliminationOpponents(l.number) : l.aiCount;
 }
 
-void loads(const std::vector<test::Level>& levels) {
+/// `first` says what the first load found already loaded.
+void loads(const std::vector<test::Level>& levels,
+           const char* first = "the first load of all (templates, meshes and sounds read from disk)") {
     double worst = 0, sum = 0, cold = -1;
     std::string worstScene;
     for (const test::Level& l : levels) {
@@ -76,7 +78,7 @@ void loads(const std::vector<test::Level>& levels) {
         sum += m;
         if (m > worst) worst = m, worstScene = l.scene;
     }
-    std::printf("dearest load: %s; the first load of all (templates, meshes and sounds read from disk): %.1f ms\n", worstScene.c_str(), cold);
+    std::printf("dearest load: %s; %s: %.1f ms\n", worstScene.c_str(), first, cold);
     std::printf("BENCH level_scene_load_cold_ms %.2f ms <= 40\n", cold);
     std::printf("BENCH level_scene_load_max_ms %.2f ms <= 40\n", worst);
     std::printf("BENCH level_scene_load_mean_ms %.2f ms <= 40\n", levels.empty() ? 0.0 : sum / static_cast<double>(levels.size()));
@@ -181,7 +183,8 @@ int main(int argc, char** argv) {
                 if (!eng::SceneRuntime::loadNow(scene)) std::printf("%s: does not load\n", scene);
                 for (int f = 0; f < 3; ++f) eng::World::get().frame(kDt);
             }
-        loads({levels[static_cast<size_t>(n - 1)]});
+        loads({levels[static_cast<size_t>(n - 1)]}, only == "played" ? "its first load after the main page and the garage"
+                                                                      : "its first load, nothing cached");
     }
     if (only == "one" && argc >= 4) {
         // LEVEL may list levels ("15,16"), raced in turn in one world as the game would.

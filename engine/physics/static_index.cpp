@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/cell_bins.h"
+
 namespace eng::physics {
 
 namespace {
@@ -41,24 +43,7 @@ void StaticIndex::build(std::vector<const btCollisionObject*> objects) {
         ax = cellOf(float(lo[i].x()), x0_, nx_), bx = cellOf(float(hi[i].x()), x0_, nx_);
         az = cellOf(float(lo[i].z()), z0_, nz_), bz = cellOf(float(hi[i].z()), z0_, nz_);
     };
-    // Counts per cell, then offsets used as fill cursors, then moved back one cell.
-    start_.assign(size_t(nx_) * size_t(nz_) + 1, 0);
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        int ax, bx, az, bz;
-        range(i, ax, bx, az, bz);
-        for (int z = az; z <= bz; ++z)
-            for (int x = ax; x <= bx; ++x) ++start_[size_t(z) * size_t(nx_) + size_t(x) + 1];
-    }
-    for (size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
-    entries_.resize(start_.back());
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        int ax, bx, az, bz;
-        range(i, ax, bx, az, bz);
-        for (int z = az; z <= bz; ++z)
-            for (int x = ax; x <= bx; ++x) entries_[start_[size_t(z) * size_t(nx_) + size_t(x)]++] = uint32_t(i);
-    }
-    for (size_t k = start_.size() - 1; k > 0; --k) start_[k] = start_[k - 1];
-    start_[0] = 0;
+    binByCells(objects_.size(), nx_, nz_, range, start_, entries_);
 }
 
 }  // namespace eng::physics

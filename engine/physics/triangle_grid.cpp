@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/cell_bins.h"
+
 namespace eng::physics {
 
 namespace {
@@ -61,17 +63,7 @@ void TriangleGrid::build(std::vector<Vec3> triangles, int maxCells) {
         az = std::clamp(int(std::floor((std::min({a.z, b.z, c.z}) - z0) / cell)), 0, nz - 1);
         bz = std::clamp(int(std::floor((std::max({a.z, b.z, c.z}) - z0) / cell)), 0, nz - 1);
     };
-    // Counts per cell, then offsets; the offsets serve as the fill cursors, each ending where the
-    // next cell starts, and are moved back one cell afterwards.
-    start.assign(size_t(nx) * size_t(nz) + 1, 0);
-    for (size_t t = 0; t < count; ++t) {
-        int ax, bx, az, bz;
-        range(t, ax, bx, az, bz);
-        for (int z = az; z <= bz; ++z)
-            for (int x = ax; x <= bx; ++x) ++start[size_t(z) * size_t(nx) + size_t(x) + 1];
-    }
-    for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-    entryTriangle.resize(start.back());
+    binByCells(count, nx, nz, range, start, entryTriangle);
     footprints.resize(count);
     planes.resize(count);
     firstCells.resize(count);
@@ -91,15 +83,7 @@ void TriangleGrid::build(std::vector<Vec3> triangles, int maxCells) {
         footprints[t] = fp;
         planes[t] = {n.x(), n.y(), n.z(), v0.dot(n)};
         firstCells[t] = {uint16_t(ax), uint16_t(az)};
-        for (int z = az; z <= bz; ++z)
-            for (int x = ax; x <= bx; ++x) {
-                uint32_t& at = start[size_t(z) * size_t(nx) + size_t(x)];
-                entryTriangle[at] = uint32_t(t);
-                ++at;
-            }
     }
-    for (size_t k = start.size() - 1; k > 0; --k) start[k] = start[k - 1];
-    start[0] = 0;
     triangles.resize(count * 3);
     corners = std::move(triangles);
 }

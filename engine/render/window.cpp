@@ -60,6 +60,7 @@ std::unique_ptr<Window> Window::create(const WindowDef& def) {
 }
 
 Window::~Window() {
+    if (lastFrame_) glDeleteSync(static_cast<GLsync>(lastFrame_));
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -116,7 +117,15 @@ void Window::setVsync(bool on) {
         log::info("Window: vsync not available (", SDL_GetError(), ")");
 }
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+    SDL_GL_SwapWindow(window_);
+    if (lastFrame_) {
+        constexpr GLuint64 kSecond = 1000000000;  // a stuck driver does not hang the game
+        glClientWaitSync(static_cast<GLsync>(lastFrame_), GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
+        glDeleteSync(static_cast<GLsync>(lastFrame_));
+    }
+    lastFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
 
 std::string Window::describe() const {
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -46,7 +46,9 @@ public:
     void setTitle(const std::string& title);
     void setVsync(bool on);
 
-    /// Shows the back buffer.
+    /// Shows the back buffer, then waits until the frame before it is drawn: at most one frame
+    /// is in flight. A swap that presents nothing (the offscreen driver's) never waits, and a
+    /// software rasteriser would queue frames without bound, to be drawn at the next read-back.
     void swap();
     bool gles() const { return gles_; }
     /// GL version, renderer and SDL video driver, for the log.
@@ -61,6 +63,7 @@ private:
     bool fullscreen_ = false;
     int windowedW_ = 0, windowedH_ = 0;  // the size before going fullscreen
     bool gles_ = false;
+    void* lastFrame_ = nullptr;  // the GL fence put after the last frame's swap
 };
 
 }  // namespace eng::render

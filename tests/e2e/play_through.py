@@ -207,23 +207,6 @@ class Game:
         time.sleep(0.15)
         return w
 
-    def mouse_down(self, w):
-        """Presses the mouse on widget `w` and keeps it pressed (a pedal)."""
-        if self.args.display == "offscreen":
-            c = w["centerBottomLeft"]
-            self.live("mouse move %.1f %.1f" % (c["x"], c["y"]))
-            self.live("mouse down 0")
-        else:
-            c, win = w["center"], self.x_window()
-            self.xdo("mousemove", "--window", win, int(c["x"]), int(c["y"]))
-            self.xdo("mousedown", "--window", win, 1)
-
-    def mouse_up(self):
-        if self.args.display == "offscreen":
-            self.live("mouse up 0")
-        else:
-            self.xdo("mouseup", "--window", self.x_window(), 1)
-
     KEYS_X = {"Escape": "Escape", "LeftArrow": "Left", "RightArrow": "Right", "UpArrow": "Up", "DownArrow": "Down",
               "F11": "F11", "Space": "space", "Return": "Return"}
 
@@ -237,7 +220,7 @@ class Game:
             if how == "tap":
                 self.xdo("key", "--window", win, k)
             else:
-                self.xdo("keydown" if how == "down" else "keyup", "--window", win, k)
+                self.xdo("keydown" if how == "down" else "keyup", "--delay", 0, "--window", win, k)
         time.sleep(0.1 if how == "tap" else 0)
 
     def screenshot(self, label):
@@ -267,10 +250,9 @@ class Game:
 # ---------------------------------------------------------------- the drive
 
 class Driver:
-    """Drives as a desktop player does: under Xvfb the steering keys and the on-screen GAS and
-    BRAKE pedals held with the mouse, under offscreen a game controller (left stick and
-    triggers). It steers towards a point ahead on the route and lifts
-    or brakes before bends."""
+    """Drives as a desktop player does: under Xvfb with the arrow keys, under offscreen with a
+    game controller (left stick and triggers). It steers towards a point ahead on the route
+    and holds the speed of a plan made from the route's bends, braking ahead of each."""
 
     def __init__(self, game, route, trace=False):
         self.trace = trace
@@ -280,11 +262,35 @@ class Driver:
         self.n = len(route)
         self.analog = game.args.display == "offscreen"
         self.last_steer = None
-        self.pedal = None  # "GasPedal", "BrakePedal" or None: the pedal held now
+        self.pedal = None  # "gas", "brake" or None: the pedal held now
         self.model = 0.0        # keys: where the game's steering axis is now, as far as we know
         self.model_t = 0.0
         self.slow_since = None  # game time the truck stopped making way
         self.reverse_until = -1.0
+        # m/s² the truck holds round a bend: a controller's stick steers it closer to the line
+        # than keys that are only on or off, so it can take the bends quicker.
+        self.lat = 12.0 if self.analog else 11.0
+        self.brake = 8.0   # m/s² it sheds on the brake
+        self.vtop = 70.0   # m/s; the truck's own limit is lower
+        self.plan()
+
+    def plan(self):
+        """The speed wanted at each point of the route: what its bend allows, lowered ahead of
+        each bend by what the brakes can shed over the way there."""
+        n, pts = self.n, self.pts
+        def radius(j):
+            a, b, c = pts[(j - 3) % n], pts[j], pts[(j + 3) % n]
+            ab = math.hypot(b[0] - a[0], b[2] - a[2])
+            bc = math.hypot(c[0] - b[0], c[2] - b[2])
+            ca = math.hypot(a[0] - c[0], a[2] - c[2])
+            cross = abs((b[0] - a[0]) * (c[2] - a[2]) - (b[2] - a[2]) * (c[0] - a[0]))
+            return ab * bc * ca / (2 * cross) if cross > 1e-6 else 1e6
+        v = [min(self.vtop, math.sqrt(self.lat * radius(j))) for j in range(n)]
+        for _ in range(2):  # round the loop twice: the bend after the start line lowers its end
+            for j in range(n - 1, -1, -1):
+                nxt = v[(j + 1) % n]
+                v[j] = min(v[j], math.sqrt(nxt * nxt + 2 * self.brake * 4.0))
+        self.vplan = v
 
     def nearest(self, x, z):
         best, bi = 1e18, self.i
@@ -301,39 +307,18 @@ class Driver:
         self.i = bi
         return bi
 
-    def heading(self, j):
-        a, b = self.pts[j % self.n], self.pts[(j + 2) % self.n]
-        return math.atan2(b[0] - a[0], b[2] - a[2])
-
-    def bend(self, j, span):
-        """The largest heading change (degrees) from point j over the next `span` points."""
-        h0, worst = self.heading(j), 0.0
-        for k in range(1, span):
-            d = math.degrees(abs((self.heading(j + k) - h0 + math.pi) % (2 * math.pi) - math.pi))
-            worst = max(worst, d)
-        return worst
-
     def hold_pedal(self, pedal):
+        """Holds "gas", "brake" or nothing: a controller's triggers (gas on the right) under
+        offscreen, the up and down arrow keys under X."""
         if pedal == self.pedal:
             return
-        g = self.g
-        if self.analog:
-            # The controller's triggers: gas on the right, brake on the left.
-            for axis, name in (("TriggerRight", "GasPedal"), ("TriggerLeft", "BrakePedal")):
-                if (self.pedal == name) != (pedal == name):
-                    g.live("stick %s %d" % (axis, 1 if pedal == name else 0))
-            self.pedal = pedal
-            return
-        if self.pedal:
-            g.mouse_up()
+        for name, axis, key in (("gas", "TriggerRight", "UpArrow"), ("brake", "TriggerLeft", "DownArrow")):
+            if (self.pedal == name) != (pedal == name):
+                if self.analog:
+                    self.g.live("stick %s %d" % (axis, 1 if pedal == name else 0))
+                else:
+                    self.g.key(key, "down" if pedal == name else "up")
         self.pedal = pedal
-        if pedal:
-            # Looked up at each press: the controls come in when the race starts (a place kept
-            # from their entrance would press whatever is there now).
-            w = g.widget("TouchPanel/" + pedal, clickable=False)
-            if not w:
-                raise StepFailed("no %s on screen" % pedal)
-            g.mouse_down(w)
 
     def steer(self, value):
         if value == self.last_steer:
@@ -358,8 +343,8 @@ class Driver:
         tx, tz = self.pts[ahead][0] - x, self.pts[ahead][2] - z
         fx, fz = p["fx"], p["fz"]
         angle = math.degrees(math.atan2(tx * fz - tz * fx, tx * fx + tz * fz))
-        bend = self.bend(j + 2, 12 + int(speed * 0.3))
-        vmax = 46 if bend < 10 else 31 if bend < 25 else 21 if bend < 45 else 15
+        # The plan a little ahead: the game acts on a press a few frames after it is sent.
+        vmax = self.vplan[(j + 1 + int(speed * 0.3 / 4)) % self.n]
         now = s.get("time", 0)
         wanted = max(-1.0, min(1.0, angle / 12.0))
         # Stuck against something (or turned round): back out, steering the other way, then on.
@@ -372,18 +357,18 @@ class Driver:
         else:
             self.slow_since = None
         if now < self.reverse_until:
-            self.hold_pedal("BrakePedal")
+            self.hold_pedal("brake")
             wanted = -1.0 if angle > 0 else 1.0
         elif speed < vmax or speed < 4:
-            self.hold_pedal("GasPedal")
+            self.hold_pedal("gas")
         elif speed > vmax + 3:
-            self.hold_pedal("BrakePedal")
+            self.hold_pedal("brake")
         else:
             self.hold_pedal(None)
         if self.trace:
             off = math.sqrt((self.pts[j][0] - x) ** 2 + (self.pts[j][2] - z) ** 2)
-            print("  t=%.1f i=%d off=%.1f v=%.1f vmax=%d bend=%.0f angle=%.1f lap=%s rank=%s" % (
-                now, j, off, speed, vmax, bend, angle, p.get("lap"), p.get("rank")), flush=True)
+            print("  t=%.1f i=%d off=%.1f v=%.1f vmax=%.1f angle=%.1f pedal=%s gear=%s rpm=%.0f lap=%s rank=%s" % (
+                now, j, off, speed, vmax, angle, self.pedal, p.get("gear"), p.get("rpm", 0), p.get("lap"), p.get("rank")), flush=True)
         if self.analog:
             v = round(wanted * 10) / 10
             self.steer(0.0 if abs(v) < 0.2 else v)  # the game reads a stick from 0.2 on
@@ -436,8 +421,12 @@ class PlayThrough:
                 self.step_no, label, e, shot or "(none: the game is not running)", self.game.log_path if self.game else "")
             raise StepFailed(self.failed) from e
         shot = self.game.screenshot(label) if self.game and self.game.alive() else None
-        print("step %d: %s ok (%.1f s)%s" % (self.step_no, label, time.time() - t0, "  " + shot if shot else ""),
-              flush=True)
+        st = self.game.state() if self.game else {}
+        # The game's own clock and frame count beside the wall clock: a step that took long
+        # in frames is the game's, one that took long in seconds only is the machine's.
+        print("step %d: %s ok (%.1f s; game time %.1f s, frame %s)%s" % (
+            self.step_no, label, time.time() - t0, st.get("time", 0), st.get("frame", "-"), "  " + shot if shot else ""),
+            flush=True)
 
     def coins_shown(self):
         t = self.game.text("Coins/Amount") or self.game.text("CoinsObj/Amount") or ""
@@ -575,7 +564,7 @@ class PlayThrough:
 
         # The two extra modes open by progress (3 and 5 levels) or by a video; the video on the
         # mode page's lock is what a new player has, so it is watched here.
-        if self.args.first_only:
+        if self.args.short_second:
             return
         self.step("unlock-time-trial-by-video", lambda: self.unlock_by_video("TimeTrial"))
         self.choose_level("TimeTrial", 1, start_only=True)
@@ -725,6 +714,8 @@ def main():
     ap.add_argument("--race-timeout", type=int, default=420, help="seconds of wall-clock time for the race")
     ap.add_argument("--trace", action="store_true", help="print the drive as it goes")
     ap.add_argument("--first-only", action="store_true", help="stop after the first launch")
+    ap.add_argument("--short-second", action="store_true",
+                    help="end the second launch once the kept level shows (no Time Trial and Elimination races)")
     ap.add_argument("--patience", type=float, default=3.0,
                     help="waits are this many times their nominal length (a busy machine renders slowly)")
     args = ap.parse_args()

@@ -20,6 +20,7 @@
 #include "race/statistics.h"
 #include "race/waypoint_circuit.h"
 #include "state/race_types.h"
+#include "vehicles/vehicle_control.h"
 
 namespace truckrace {
 namespace {
@@ -82,6 +83,8 @@ struct Link : eng::System {
             if (auto* body = p->getComponent<eng::Rigidbody>()) speed = body->velocity().magnitude();
             o << ", \"player\": {\"x\": " << at.x << ", \"y\": " << at.y << ", \"z\": " << at.z << ", \"fx\": " << f.x
               << ", \"fz\": " << f.z << ", \"speed\": " << speed;
+            // What the dial shows a player: the gear and the engine's revs.
+            if (auto* v = p->getComponent<VehicleControl>()) o << ", \"gear\": " << v->currentGear << ", \"rpm\": " << v->motorRPM;
             if (auto* s = p->getComponent<Statistics>())
                 o << ", \"lap\": " << s->lap << ", \"rank\": " << s->rank << ", \"finished\": " << (s->finishedRace ? "true" : "false")
                   << ", \"knockedOut\": " << (s->knockedOut ? "true" : "false");

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/math.h"
+#include "platform/render.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
 
@@ -33,6 +35,34 @@ void LoadingPageHandler::onEnable() {
     if (LoadingTxt) LoadingTxt->text = "Loading";
     // One chain of steps: shown again, the page goes on with the chain it had.
     if (!isInvoking("AnimLoadingTxt")) invoke("AnimLoadingTxt", kStep);
+    if (held_.empty() && coversScreen())
+        for (eng::Camera* c : eng::findObjectsOfType<eng::Camera>()) {
+            if (!c->enabled() || c->cullingMask == 0) continue;
+            held_.push_back({c, c->cullingMask, c->clearToSky});
+            c->cullingMask = 0;
+            c->clearToSky = false;  // a plain clear: the sky is behind the cover too
+        }
+}
+
+void LoadingPageHandler::onDisable() {
+    for (const Held& h : held_)
+        if (eng::Camera* c = h.camera.get()) {
+            c->cullingMask = h.cullingMask;
+            c->clearToSky = h.clearToSky;
+        }
+    held_.clear();
+}
+
+bool LoadingPageHandler::coversScreen() {
+    const auto* img = getComponent<eng::Image>();
+    auto* rect = getComponent<eng::RectTransform>();
+    if (!img || !img->enabled() || img->color.a < 1 || !rect) return false;
+    rect->refresh();
+    const eng::Vec2 s = eng::Input::screenSize();
+    for (const eng::Vec2 corner : {eng::Vec2{0.5f, 0.5f}, eng::Vec2{s.x - 0.5f, 0.5f}, eng::Vec2{0.5f, s.y - 0.5f},
+                                   eng::Vec2{s.x - 0.5f, s.y - 0.5f}})
+        if (!rect->containsScreenPoint(corner)) return false;
+    return true;
 }
 
 const char* LoadingPageHandler::textFor(int step) {

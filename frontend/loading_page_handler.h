@@ -3,6 +3,10 @@
 // from `LoadingImgs`, and a "Loading" text whose dots count up every 0.1 s ("Loading." to
 // "Loading...." and round again) for as long as the page is up.
 //
+// While the page covers the whole screen with an opaque image, the cameras behind it draw
+// nothing (their culling mask is cleared, and given back when the page goes): the world behind
+// a loading cover cannot be seen, and drawing it only slows the load the cover waits for.
+//
 // Pictures are content paths (drawn by tools/menus/front_art.py). One that does not exist
 // is named in the log once and left out; with none left the page keeps the picture it has.
 
@@ -12,6 +16,7 @@
 #include "platform/scene.h"
 
 namespace eng {
+class Camera;
 class Text;
 }
 
@@ -30,4 +35,15 @@ public:
     void AnimLoadingTxt();
     /// The text for animation step `count` (after its increase), or "" to leave the text.
     static const char* textFor(int count);
+    void onDisable() override;
+
+private:
+    /// True when the page's own image is opaque and its rectangle takes in every corner of the screen.
+    bool coversScreen();
+    struct Held {
+        eng::Ref<eng::Camera> camera;
+        uint32_t cullingMask;
+        bool clearToSky;
+    };
+    std::vector<Held> held_;  // the cameras this page stopped, with what they drew
 };

@@ -101,6 +101,8 @@ void MenuPageHandler::onFirstFrame() {
     Open();
     if (masterVolume) masterVolume->onValueChanged.addListener([this](float) { SetMasterVolFromSlider(); });
     showCoins();
+    // The menu scene's file is read while the title comes in, not after the click on PLAY.
+    if (eng::SceneManager::buildIndexOf(playScene) >= 0) eng::SceneManager::preload(playScene);
 }
 
 void MenuPageHandler::Open() {

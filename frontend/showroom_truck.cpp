@@ -61,11 +61,14 @@ void ShowroomTruck::build() {
     // Stand the model on the floor and box it in for the pointer.
     constexpr float inf = std::numeric_limits<float>::infinity();
     eng::Vec3 lo{inf, inf, inf}, hi{-inf, -inf, -inf};
+    const eng::Mat4 toModel = model->transform().localToWorldMatrix().inverse();
     for (eng::MeshRenderer* r : model->getComponentsInChildren<eng::MeshRenderer>(true)) {
         const eng::Mesh* mesh = r->mesh.get();
         if (!mesh) continue;
+        // One matrix a mesh, not two walks up the parents a vertex.
+        const eng::Mat4 m = toModel * r->transform().localToWorldMatrix();
         for (eng::Vec3 v : mesh->vertices()) {
-            const eng::Vec3 p = model->transform().inverseTransformPoint(r->transform().transformPoint(v));
+            const eng::Vec3 p = m.transformPoint(v);
             lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
         }

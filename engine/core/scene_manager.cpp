@@ -39,6 +39,10 @@ struct State {
     bool headless = true;
     std::string identifier = "com.truckrace.game";
     bool installed = false;
+    // SceneManager::preload's document: the scene, its file's time then, the parsed file.
+    std::string preloadedName;
+    std::filesystem::file_time_type preloadedTime;
+    std::optional<Value> preloaded;
 };
 State& st() {
     static State s;
@@ -71,6 +75,22 @@ void swapIn(std::vector<std::unique_ptr<GameObject>> roots, const std::string& n
     for (GameObject* g : w.activeObjects())
         for (const auto& c : g->components())
             if (!c->destroying() && c->isActiveAndEnabled()) c->onSceneLoaded();
+}
+
+std::optional<std::filesystem::file_time_type> fileTime(const std::string& file) {
+    std::error_code ec;
+    auto t = std::filesystem::last_write_time(file, ec);
+    return ec ? std::nullopt : std::optional(t);
+}
+
+/// The scene file of `name`, parsed: the preloaded one when it is still the file on disk.
+std::optional<Value> readScene(const std::string& name, const std::string& file, std::string& err) {
+    State& s = st();
+    std::optional<Value> kept = std::move(s.preloaded);
+    s.preloaded.reset();
+    const bool same = kept && s.preloadedName == name && fileTime(file) == std::optional(s.preloadedTime);
+    s.preloadedName.clear();
+    return same ? std::move(kept) : readJsonFile(file, err);
 }
 
 bool buildScene(const Value& doc, const std::string& file, std::vector<std::unique_ptr<GameObject>>& roots) {
@@ -125,7 +145,7 @@ bool SceneRuntime::loadNow(const std::string& name) {
         return false;
     }
     std::string err;
-    auto doc = readJsonFile(file, err);
+    auto doc = readScene(name, file, err);
     if (!doc) {
         log::error("\"", file, "\": ", err, "; scene \"", name, "\" not loaded");
         return false;
@@ -145,7 +165,7 @@ void SceneRuntime::processPending() {
         // Spread over frames so the progress can be shown: read, build, swap.
         if (a->stage == 0) {
             std::string err;
-            a->doc = readJsonFile(sceneFile(a->name), err);
+            a->doc = readScene(a->name, sceneFile(a->name), err);
             if (!a->doc) {
                 log::error("\"", sceneFile(a->name), "\": ", err, "; scene \"", a->name, "\" not loaded");
                 a->failed_ = a->done_ = true;
@@ -227,6 +247,28 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int index) {
         return a;
     }
     return loadSceneAsync(st().build[static_cast<size_t>(index)]);
+}
+
+void SceneManager::preload(const std::string& name) {
+    if (!known(name)) {
+        log::error("scene \"", name, "\" is not in the build list; not preloaded");
+        return;
+    }
+    State& s = st();
+    const std::string file = sceneFile(name);
+    const auto time = fileTime(file);
+    if (s.preloaded && s.preloadedName == name && time == std::optional(s.preloadedTime)) return;
+    s.preloaded.reset();
+    s.preloadedName.clear();
+    std::string err;
+    auto doc = readJsonFile(file, err);
+    if (!doc || !time) {
+        log::error("\"", file, "\": ", doc ? "cannot read its time" : err, "; scene \"", name, "\" not preloaded");
+        return;
+    }
+    s.preloaded = std::move(doc);
+    s.preloadedName = name;
+    s.preloadedTime = *time;
 }
 
 const std::string& SceneManager::activeSceneName() { return st().active; }

@@ -50,6 +50,28 @@ TEST_F(FrontendTest, EachShowingPicksOneOfThePictures) {
     for (const auto& p : pictures) EXPECT_EQ(p.rfind("textures/loading/", 0), 0u) << p;
 }
 
+TEST_F(FrontendTest, WhileTheCoverIsUpTheCamerasBehindItDrawNothing) {
+    ASSERT_TRUE(loadScene(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera", "cullingMask": 7}]},
+      {"name": "Off", "components": [{"type": "Camera", "enabled": false}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Loading", "template": "Menus/LoadingPage", "active": false},
+        {"name": "Glass", "template": "Menus/LoadingPage", "active": false, "components": [
+          {"type": "Image", "color": [0, 0, 0, 0.5]}]}]}]})"));
+    auto* cam = object("Cam")->getComponent<eng::Camera>();
+    auto* off = object("Off")->getComponent<eng::Camera>();
+    object("Canvas/Loading")->setActive(true);
+    EXPECT_EQ(cam->cullingMask, 0u);
+    EXPECT_FALSE(cam->clearToSky);
+    EXPECT_EQ(off->cullingMask, 0xffffffffu) << "a camera that draws nothing anyway is left alone";
+    frames(3, kDt);
+    object("Canvas/Loading")->setActive(false);
+    EXPECT_EQ(cam->cullingMask, 7u);
+    EXPECT_TRUE(cam->clearToSky);
+    // A cover the world shows through holds nothing.
+    object("Canvas/Glass")->setActive(true);
+    EXPECT_EQ(cam->cullingMask, 7u);
+}
+
 TEST_F(FrontendTest, AMissingPictureIsNamedAndLeftOut) {
     eng::log::Capture cap;
     ASSERT_TRUE(loadScene(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [

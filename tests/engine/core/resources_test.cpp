@@ -86,6 +86,37 @@ TEST_F(FileContent, AsyncLoadReportsProgressThenReplacesTheScene) {
     EXPECT_EQ(eng::SceneManager::activeSceneName(), "Second");
 }
 
+TEST_F(FileContent, APreloadedSceneIsBuiltFromTheFileAsItWasUnlessTheFileChanged) {
+    ASSERT_TRUE(eng::SceneRuntime::loadNow("First"));
+    const fs::path second = root / "scenes" / "Second.scene.json";
+    const auto counterOfTwo = [] {
+        auto* two = eng::findObject("Two");
+        return two ? two->getComponent<test::Probe>()->counter : -1;
+    };
+    // Kept: rewritten in place with its old time, the scene still comes from the preloaded copy.
+    eng::SceneManager::preload("Second");
+    const auto then = fs::last_write_time(second);
+    write("scenes/Second.scene.json", R"({"objects": [{"name": "Two", "components": [{"type": "Probe", "counter": 5}]}]})");
+    fs::last_write_time(second, then);
+    eng::SceneManager::loadScene("Second");
+    frames(1);
+    EXPECT_EQ(counterOfTwo(), 9);
+    // Used up by that load: the next one reads the file.
+    eng::SceneManager::reloadActiveScene();
+    frames(1);
+    EXPECT_EQ(counterOfTwo(), 5);
+    // Changed after the preload: read afresh, by an asynchronous load too.
+    eng::SceneManager::preload("Second");
+    write("scenes/Second.scene.json", R"({"objects": [{"name": "Two", "components": [{"type": "Probe", "counter": 6}]}]})");
+    fs::last_write_time(second, then + std::chrono::seconds(5));
+    auto load = eng::SceneManager::loadSceneAsync("Second");
+    for (int i = 0; i < 5 && !load->isDone(); ++i) frames(1);
+    EXPECT_EQ(counterOfTwo(), 6);
+    eng::log::Capture cap;
+    eng::SceneManager::preload("Nowhere");
+    EXPECT_TRUE(cap.contains("\"Nowhere\" is not in the build list; not preloaded")) << cap.text();
+}
+
 TEST_F(FileContent, BadRequestsChangeNothingAndSayWhy) {
     ASSERT_TRUE(eng::SceneRuntime::loadNow("First"));
     eng::log::Capture cap;

@@ -6,6 +6,7 @@
 #include "monetisation/ad_manager.h"
 #include "monetisation/reward_number.h"
 #include "platform/log.h"
+#include "platform/math.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "state/progression.h"
@@ -43,7 +44,7 @@ void GameModeSelectionHandler::Open() {
     MenuManager::copyOffsets(OffsetX, OffsetY);
     if (GameModeUnlockPop* pop = GameModeUnlockPop::Instance.get()) pop->Close();
     if (!gameObject().activeSelf()) gameObject().setActive(true);
-    if (coinsTxt) coinsTxt->text = std::to_string(StoreManager::GetCoins());
+    if (coinsTxt) coinsTxt->text = eng::formatN0(StoreManager::GetCoins());
     paneltween::growIn(Title, 0.5f, 0.1f);
     paneltween::dropIn(BackBtn, {46 - OffsetX, OffsetY + 100}, {46 - OffsetX, OffsetY - 50}, 0.5f, 1.0f);
     // The coins box goes to the right edge of whatever screen, as on the other pages (at a

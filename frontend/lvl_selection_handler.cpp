@@ -8,6 +8,7 @@
 #include "monetisation/ad_manager.h"
 #include "monetisation/reward_number.h"
 #include "platform/log.h"
+#include "platform/math.h"
 #include "platform/store.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
@@ -43,7 +44,7 @@ void LvlSelectionHandler::Open() {
     if (!gameObject().activeSelf()) gameObject().setActive(true);
     UnlockedLevelsCount = m ? m->unlockedLevelCount() : 1;
     eng::log::debug("LvlSelectionHandler: ", UnlockedLevelsCount, " levels open");
-    if (coinsTxt) coinsTxt->text = std::to_string(StoreManager::GetCoins());
+    if (coinsTxt) coinsTxt->text = eng::formatN0(StoreManager::GetCoins());
     paneltween::growIn(Title, 0.5f, 0.1f);
     paneltween::dropIn(BackBtn, {46 - OffsetX, OffsetY + 100}, {46 - OffsetX, OffsetY - 50}, 0.5f, 0.6f);
     paneltween::dropIn(CoinsObj, {OffsetX - 60, OffsetY + 100}, {OffsetX - 60, OffsetY - 20}, 0.5f, 0.7f);

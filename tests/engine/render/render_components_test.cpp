@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/render/headless_backend.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture_data.h"
 #include "platform/render.h"
 #include "platform/log.h"
+#include "platform/resources.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -143,6 +145,39 @@ TEST_F(RenderComponentsTest, BadAssetNamesLogAndRecover) {
     EXPECT_EQ(tex->rgba[1], 0);
     EXPECT_TRUE(texLog.contains("textures/missing.png"));
     EXPECT_EQ(std::count(texLog.text().begin(), texLog.text().end(), '\n'), 1) << "one line: " << texLog.text();
+}
+
+// A model and a texture file that are there but broken: the object still draws, as the stand-in
+// cube with the magenta checker, and each file is named once in the log.
+TEST_F(RenderComponentsTest, BrokenModelAndTextureFilesDrawAsVisibleStandIns) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "broken_asset_test";
+    std::filesystem::create_directories(dir / "meshes");
+    std::filesystem::create_directories(dir / "textures");
+    for (const char* f : {"meshes/crate.mesh", "textures/crate.png"}) std::ofstream(dir / f) << "not what the name says";
+    const std::string before = eng::Resources::contentRoot();
+    eng::Resources::setContentRoot(dir.string());
+    eng::log::Capture capture;
+    auto* g = eng::createObject("crate");
+    auto* mr = g->addComponent<eng::MeshRenderer>();
+    mr->mesh = {"meshes/crate.mesh", eng::Assets::load<eng::Mesh>("meshes/crate.mesh")};
+    const std::string material = "material:Standard?texture=textures/crate.png";
+    mr->materials = {{material, eng::Assets::load<eng::Material>(material)}};
+    const auto& f = draw();
+    eng::Resources::setContentRoot(before);
+    std::filesystem::remove_all(dir);
+
+    ASSERT_EQ(f.views.size(), 1u);
+    ASSERT_EQ(f.views[0].opaque.size(), 1u) << "the stand-in is drawn";
+    EXPECT_GT(f.views[0].opaque[0].indexCount, 0u);
+    const auto& tex = mr->materials[0].asset->mainTexture;
+    ASSERT_TRUE(tex && tex->rgba.size() >= 4);
+    EXPECT_EQ(tex->rgba[0], 255) << "the magenta checker";
+    EXPECT_EQ(tex->rgba[1], 0);
+    EXPECT_NE(f.views[0].opaque[0].textureSlot, 0u) << "drawn with it, not plain white";
+    const std::string& log = capture.text();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_TRUE(capture.contains("meshes/crate.mesh")) << log;
+    EXPECT_TRUE(capture.contains("textures/crate.png")) << log;
 }
 
 // A headless run that draws nothing decodes each texture file (a bad one is still reported) but

@@ -261,7 +261,7 @@ bool GlBackend::init() {
     glGenVertexArrays(1, &emptyVao_);
 
     {
-        MeshData dome = mesh::sphere(1.0f, 24, 12);
+        MeshData dome = mesh::sphere(1.0f, 48, 24);  // fine enough for the per-vertex sun glow
         glGenVertexArrays(1, &skyVao_);
         glGenBuffers(1, &skyVbo_);
         glGenBuffers(1, &skyIbo_);

@@ -131,7 +131,8 @@ void main() { oColor = vec4(1.0); }
 )";
 
 // Sky dome around the eye, pinned to the far plane; the gradient is worked out per vertex.
-// CLOUDS: the sun's disc and glow and a drifting cloud layer per pixel (one texture read).
+// CLOUDS: the sun's wide glow and the clouds' fade towards the horizon also per vertex (the
+// dome is fine enough for both); per pixel only the sun's small disc and one cloud read.
 inline constexpr const char* kSkyVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uViewProj;
@@ -140,11 +141,24 @@ uniform float uRadius;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
+#ifdef CLOUDS
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform float uSunSize;
+out float vCloudFade;
+out float vSunLight;
+#endif
 out vec3 vColor;
 out vec3 vDir;
 void main() {
     float y = aPos.y;
     vColor = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.6)) : mix(uHorizon, uGround, min(-y * 4.0, 1.0));
+#ifdef CLOUDS
+    float s = max(dot(aPos, uToSun), 0.0);
+    vColor += uSunColor * (pow(s, 24.0 / max(uSunSize, 0.05)) * 0.35);
+    vSunLight = s * 0.4;
+    vCloudFade = smoothstep(0.0, 0.12, max(y, 0.0)) * 0.92;
+#endif
     vDir = aPos;
     vec4 p = uViewProj * vec4(uEye + aPos * uRadius, 1.0);
     gl_Position = p.xyww;
@@ -162,23 +176,22 @@ uniform vec4 uCloud;       // cover, scale, wind offset x, wind offset y
 uniform vec3 uCloudColor;
 uniform vec3 uCloudShade;
 uniform float uSunSize;
+in float vCloudFade;
+in float vSunLight;
 #endif
 out vec4 oColor;
 void main() {
     vec3 c = vColor;
 #ifdef CLOUDS
     vec3 d = normalize(vDir);
-    float s = max(dot(d, uToSun), 0.0);
-    // A hard disc with a soft rim, and a wide glow round it.
-    c += uSunColor * (smoothstep(1.0 - 0.00012 * uSunSize, 1.0 - 0.00006 * uSunSize, s) * 3.0 +
-                      pow(s, 24.0 / max(uSunSize, 0.05)) * 0.35);
-    float up = max(d.y, 0.0);
-    vec2 uv = d.xz / (up + 0.08) * uCloud.y + uCloud.zw;
+    // The sun's hard disc with a soft rim (its glow came with the vertex colour).
+    c += uSunColor * (smoothstep(1.0 - 0.00012 * uSunSize, 1.0 - 0.00006 * uSunSize, dot(d, uToSun)) * 3.0);
+    vec2 uv = d.xz / (max(d.y, 0.0) + 0.08) * uCloud.y + uCloud.zw;
     float n = texture(uTex, uv).r;
     float edge = 1.0 - uCloud.x;
-    float cloud = smoothstep(edge, edge + 0.28, n) * smoothstep(0.0, 0.12, up);
-    vec3 lit = mix(uCloudShade, uCloudColor, smoothstep(edge, edge + 0.5, n) * 0.6 + s * 0.4);
-    c = mix(c, lit, cloud * 0.92);
+    float cloud = smoothstep(edge, edge + 0.28, n) * vCloudFade;
+    vec3 lit = mix(uCloudShade, uCloudColor, clamp((n - edge) * 1.2, 0.0, 0.6) + vSunLight);
+    c = mix(c, lit, cloud);
 #endif
     oColor = vec4(c, 1.0);
 }
@@ -272,14 +285,19 @@ void main() {
     vec3 a = at(i, hi), b = at(i + ivec2(1, 0), hi), c = at(i + ivec2(0, 1), hi), d = at(i + ivec2(1, 1), hi);
     vec3 smoothed = mix(mix(a, b, t.x), mix(c, d, t.x), t.y);
     float la = dot(a, toLuma), lb = dot(b, toLuma), lc = dot(c, toLuma), ld = dot(d, toLuma);
-    float lMin = min(min(la, lb), min(lc, ld)), lMax = max(max(la, lb), max(lc, ld));
-    vec2 dir = vec2(-((la + lb) - (lc + ld)), (la + lc) - (lb + ld));
-    // As FXAA: the flatter the edge, the longer the step along it (up to 2 texels each way).
-    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + max((la + lb + lc + ld) * 0.03125, 0.0078)),
-                vec2(-4.0), vec2(4.0)) * 0.5;
-    vec3 along = at(ivec2(floor(f + 0.5 + dir)), hi) + at(ivec2(floor(f + 0.5 - dir)), hi);
-    float edge = smoothstep(0.04, 0.16, lMax - lMin);
-    oColor = vec4(mix(smoothed, (smoothed * 2.0 + along) * 0.25, edge), 1.0);
+    float range = max(max(la, lb), max(lc, ld)) - min(min(la, lb), min(lc, ld));
+    vec3 color = smoothed;
+    // Most of a frame is no edge: those pixels (whole blocks of them on a software rasteriser,
+    // which skips a branch no pixel of the block takes) stop at the stretch.
+    if (range > 0.04) {
+        vec2 dir = vec2(-((la + lb) - (lc + ld)), (la + lc) - (lb + ld));
+        // As FXAA: the flatter the edge, the longer the step along it (up to 2 texels each way).
+        dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + max((la + lb + lc + ld) * 0.03125, 0.0078)),
+                    vec2(-4.0), vec2(4.0)) * 0.5;
+        vec3 along = at(ivec2(floor(f + 0.5 + dir)), hi) + at(ivec2(floor(f + 0.5 - dir)), hi);
+        color = mix(smoothed, (smoothed * 2.0 + along) * 0.25, smoothstep(0.04, 0.16, range));
+    }
+    oColor = vec4(color, 1.0);
 }
 )";
 

@@ -2,22 +2,33 @@
 # Writes the game's fixed set of screenshots into a folder outside the repository, to look at
 # after a change to how the game looks (and beside an older set, to see what changed):
 #
-#   tracks/<Track>-<size>-f<frame>.png    every track: the grid camera's sweep during the
-#                                         countdown (frames 45 and 150) and the race behind the
-#                                         other five trucks (frames 390 and 420)
+#   tracks/<Track>-<size>-f<frame>.png    every track with eight trucks, the player's seventh
+#                                         on the grid: the grid camera's sweep during the
+#                                         countdown (frames 45 and 150) and the race a second
+#                                         and two after the start, the pack ahead of the
+#                                         player (frames 330 and 360)
 #   settings/<setting>-<Quality>-<size>-f<frame>.png
 #                                         one track of each setting (hills, desert, snow) at
 #                                         Low, Medium and High
 #   menus/<Scene>-<size>.png              the launch, main menu, car menu and flow scenes
+#   menus/carmenu/<size>_<n>_<page>.png   every page and popup of the car menu
+#   results/<page>-<size>.png             the race's end: level complete (a won race), level
+#                                         fail, the Time Trial and Elimination modes' results,
+#                                         and the replay of the won race
+#   hud/<panel>.png                       the race HUD's panels: nitro offer, help, countdown,
+#                                         pause, settings, wrong way, fail panel (1280x720)
 #
-# at 1280x720 and 2400x1080. Runs are headless (offscreen GL), step 1/30 s a frame and play a
-# scripted input, so every run shows the same moments; they run in parallel.
+# at 1280x720 and 2400x1080. Game runs are headless (offscreen GL), step 1/30 s a frame and
+# play a scripted input, so every run shows the same moments; they run in parallel. The menu
+# pages, results and HUD panels come from the screenshot tests of the release build, which
+# drive the pages the way the game does (the results drive four races; a few minutes).
 #
 #   scripts/screenshots.sh [--out DIR] [--quick] [--jobs N] [--bin PATH]
 #     --out    folder for the pictures (default /tmp/truckrace-screenshots); emptied first
-#     --quick  only Track01, Track11 and Track21 in tracks/ (the settings and menus as always)
+#     --quick  only Track01, Track11 and Track21 in tracks/, and no results/ or hud/
 #     --jobs   runs at once (default: half the cores)
-#     --bin    the game binary (default build/release/truckrace)
+#     --bin    the game binary (default build/release/truckrace; the tests are looked for
+#              beside it, under tests/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,7 +42,7 @@ while [ $# -gt 0 ]; do
     --quick) quick=1; shift ;;
     --jobs) jobs=$2; shift 2 ;;
     --bin) bin=$2; shift 2 ;;
-    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,31p' "$0"; exit 0 ;;
     *) echo "screenshots.sh: unknown argument \"$1\" (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -44,7 +55,7 @@ if [ ! -x "$bin" ]; then
 fi
 
 rm -rf "$out"
-mkdir -p "$out/tracks" "$out/settings" "$out/menus" "$out/logs"
+mkdir -p "$out/tracks" "$out/settings" "$out/menus" "$out/results" "$out/hud" "$out/logs"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -53,11 +64,11 @@ sizes="1280x720 2400x1080"
 # The race HUD's canvas scales by the mean of the width and height ratios to 1280x720, about
 # the screen's centre: the nitro offer's "NO THANKS" (150, -150 from the centre at 1280x720)
 # lands elsewhere on other screens.
-race_input() {  # size -> input file: decline the nitro offer; let the pack go at the start (8.4 s), then follow it
-  local w=${1%x*} h=${1#*x} f="$work/race-$1.input"
-  awk -v w="$w" -v h="$h" 'BEGIN {
+race_input() {  # size gas -> input file: decline the nitro offer; hold the throttle from `gas` s on
+  local w=${1%x*} h=${1#*x} f="$work/race-$1-$2.input"
+  awk -v w="$w" -v h="$h" -v g="$2" 'BEGIN {
     s = sqrt(w / 1280 * h / 720)
-    printf "t=0.3 click %d %d\nt=10.5 axis Vertical 1.0\n", w / 2 + 150 * s, h / 2 - 150 * s }' > "$f"
+    printf "t=0.3 click %d %d\nt=%s axis Vertical 1.0\n", w / 2 + 150 * s, h / 2 - 150 * s, g }' > "$f"
   echo "$f"
 }
 
@@ -68,22 +79,25 @@ add() {
   local file=$1 size=$2 scene=$3 frames=$4; shift 4
   printf '%s\t%s\t%s\t%s\t%s\n' "$file" "$size" "$scene" "$frames" "$*" >> "$jobsfile"
 }
-race_prefs="--pref PlayerVehicle=Ranger --pref RaceType=Circuit --pref Laps=3 --pref Opponents=5 --pref AiDifficulty=Meduim"
+race_prefs="--seed 1 --pref PlayerVehicle=Ranger --pref RaceType=Circuit --pref Laps=3 --pref Opponents=5 --pref AiDifficulty=Meduim"
+# Seven opponents, and seed 4 puts the player seventh on the grid: the chase camera starts
+# behind most of the pack, which the player follows from the start (the race starts at 9 s).
+pack_prefs="--seed 4 --pref PlayerVehicle=Ranger --pref RaceType=Circuit --pref Laps=3 --pref Opponents=7 --pref AiDifficulty=Meduim"
 
 tracks=$("$bin" --list-scenes 2>/dev/null | awk '$2 ~ /^Track[0-9]+$/ {print $2}')
 [ "$quick" = 1 ] && tracks="Track01 Track11 Track21"
 for size in $sizes; do
   for t in $tracks; do
-    add "tracks/$t-$size.png" "$size" "$t" 45,150,390,420 "--input $(race_input "$size") $race_prefs"
+    add "tracks/$t-$size.png" "$size" "$t" 45,150,330,360 "--input $(race_input "$size" 9.0) $pack_prefs"
   done
   for pair in hills:Track01 desert:Track11 snow:Track21; do
     for q in Low Medium High; do
       add "settings/${pair%%:*}-$q-$size.png" "$size" "${pair#*:}" 150,330 \
-        "--quality $q --input $(race_input "$size") $race_prefs"
+        "--quality $q --input $(race_input "$size" 10.5) $race_prefs"
     done
   done
   for m in Launch:60 MainMenu:240 CarMenu:240 GameMode:120 CarSelection:120 LevelSelection:120; do
-    add "menus/${m%%:*}-$size.png" "$size" "${m%%:*}" "${m#*:}" ""
+    add "menus/${m%%:*}-$size.png" "$size" "${m%%:*}" "${m#*:}" "--seed 1"
   done
 done
 
@@ -96,7 +110,7 @@ run_line() {  # n: the n-th run of the jobs file
   data=$(mktemp -d "$work/data.XXXXXX")
   log="$out/logs/$(basename "${file%.png}").log"
   # shellcheck disable=SC2086  # the extra flags are words
-  if SDL_AUDIODRIVER=dummy "$bin" --headless --fixed-dt 0.0333333 --seed 1 --data-dir "$data" --scene "$scene" \
+  if SDL_AUDIODRIVER=dummy "$bin" --headless --fixed-dt 0.0333333 --data-dir "$data" --scene "$scene" \
       --width "${size%x*}" --height "${size#*x}" --screenshot "$out/$file" --at-frame "$frames" \
       --frames $((last + 1)) --log-level warning $extra > "$log" 2>&1; then
     echo "  [$1/$total] $file"
@@ -109,6 +123,32 @@ export -f run_line
 export bin out work jobsfile total
 status=0
 seq 1 "$total" | xargs -P "$jobs" -I{} bash -c 'run_line {}' || status=1
+
+# The pages the screenshot tests draw, one process per size (each draws with its own context).
+tests_dir="$(dirname "$bin")/tests"
+shots_test() {  # what, test binary, gtest filter, env for the folder
+  local what=$1 exe=$2 filter=$3 env=$4 log="$out/logs/$1.log"
+  if [ ! -x "$exe" ]; then
+    echo "  SKIPPED $what: no $exe (configure with -DTRUCKRACE_TESTS=ON and build)"
+    return 1
+  fi
+  if env "$env" SDL_AUDIODRIVER=dummy "$exe" --gtest_filter="$filter" > "$log" 2>&1; then
+    echo "  $what"
+  else
+    echo "  FAILED $what (see $log)"
+    return 1
+  fi
+}
+echo "screenshots: the menu pages$([ "$quick" = 1 ] || echo ", results and HUD panels") from the screenshot tests"
+for size in $sizes; do
+  shots_test "menus/carmenu $size" "$tests_dir/frontend/frontend_tests" "*CarMenuScreenshots*$size*" \
+    "MENU_SHOTS=$out/menus/carmenu" || status=1
+  [ "$quick" = 1 ] && continue
+  shots_test "results $size" "$tests_dir/race/hud/race_hud_test" "*RaceEndScreenshots*$size*" "RACE_SHOTS=$out/results" || status=1
+done
+if [ "$quick" != 1 ]; then
+  shots_test "hud 1280x720" "$tests_dir/race/hud/race_hud_test" "RaceHudScreenshotTest.*" "HUD_SHOTS=$out/hud" || status=1
+fi
 shots=$(find "$out" -name '*.png' | wc -l)
 echo "screenshots: $shots pictures in $out"
 exit $status

@@ -79,7 +79,6 @@ add() {
   local file=$1 size=$2 scene=$3 frames=$4; shift 4
   printf '%s\t%s\t%s\t%s\t%s\n' "$file" "$size" "$scene" "$frames" "$*" >> "$jobsfile"
 }
-race_prefs="--seed 1 --pref PlayerVehicle=Ranger --pref RaceType=Circuit --pref Laps=3 --pref Opponents=5 --pref AiDifficulty=Meduim"
 # Seven opponents, and seed 4 puts the player seventh on the grid: the chase camera starts
 # behind most of the pack, which the player follows from the start (the race starts at 9 s).
 pack_prefs="--seed 4 --pref PlayerVehicle=Ranger --pref RaceType=Circuit --pref Laps=3 --pref Opponents=7 --pref AiDifficulty=Meduim"
@@ -92,8 +91,8 @@ for size in $sizes; do
   done
   for pair in hills:Track01 desert:Track11 snow:Track21; do
     for q in Low Medium High; do
-      add "settings/${pair%%:*}-$q-$size.png" "$size" "${pair#*:}" 150,330 \
-        "--quality $q --input $(race_input "$size" 10.5) $race_prefs"
+      add "settings/${pair%%:*}-$q-$size.png" "$size" "${pair#*:}" 150,360 \
+        "--quality $q --input $(race_input "$size" 9.0) $pack_prefs"
     done
   done
   for m in Launch:60 MainMenu:240 CarMenu:240 GameMode:120 CarSelection:120 LevelSelection:120; do
@@ -127,7 +126,8 @@ seq 1 "$total" | xargs -P "$jobs" -I{} bash -c 'run_line {}' || status=1
 # The pages the screenshot tests draw, one process per size (each draws with its own context).
 tests_dir="$(dirname "$bin")/tests"
 shots_test() {  # what, test binary, gtest filter, env for the folder
-  local what=$1 exe=$2 filter=$3 env=$4 log="$out/logs/$1.log"
+  local what=$1 exe=$2 filter=$3 env=$4 log
+  log="$out/logs/$(echo "$1" | tr "/ " "__").log"
   if [ ! -x "$exe" ]; then
     echo "  SKIPPED $what: no $exe (configure with -DTRUCKRACE_TESTS=ON and build)"
     return 1

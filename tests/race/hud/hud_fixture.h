@@ -71,6 +71,14 @@ protected:
         eng::GameObject* g = eng::findObject(name);
         return g && g->activeInHierarchy();
     }
+    /// Ends the race at once with the player finished at `rank`, and opens the results.
+    static void finishAt(RaceUI& ui, int rank) {
+        Statistics* me = playerStats();
+        me->finishedRace = true;
+        race().SwitchRaceState(RaceState::Complete);
+        me->rank = rank;
+        ui.ShowRaceResults();
+    }
     /// The recorded three-lap Circuit drive of the player-truck tests, as input.
     void useRecordedDrive() {
         eng::input::Script script = eng::input::loadScript(std::string(PLAYER_INPUT_DIR) + "/ranger_track01_circuit.input");

@@ -80,11 +80,7 @@ TEST_P(RaceEndScreenshots, ResultsOfEveryKindAndTheReplay) {
     ui->CloseNitroPop();
     ui->HelpContinueClick();
     ASSERT_TRUE(runUntil([] { return race().raceStarted; }, 12));
-    Statistics* me = playerStats();
-    me->finishedRace = true;
-    race().SwitchRaceState(RaceState::Complete);
-    me->rank = 3;
-    ui->ShowRaceResults();
+    finishAt(*ui, 3);
     run(1.5f);
     EXPECT_TRUE(shown(LevelFailPageHandler::Instance->PopUp));
     shoot("level_fail");

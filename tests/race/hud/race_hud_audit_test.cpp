@@ -75,11 +75,7 @@ TEST_F(RaceHudAuditTest, EveryPageFitsAPhoneAtEveryAspect) {
     audit("settings");
     ui->SettingsClose();
     ui->PauseResume();
-    Statistics* me = playerStats();
-    me->finishedRace = true;
-    race().SwitchRaceState(RaceState::Complete);
-    me->rank = 1;
-    ui->ShowRaceResults();
+    finishAt(*ui, 1);
     run(4);
     audit("level complete");
     for (const auto& k : knownSeen_) std::cout << "known: " << k << "\n";

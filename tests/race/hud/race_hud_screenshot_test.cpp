@@ -115,11 +115,7 @@ TEST_F(RaceHudScreenshotTest, OfferHelpPauseSettingsTheFailPageAfterThirdPlaceAn
     shoot("settings.png");
     ui->SettingsClose();
     ui->PauseResume();
-    Statistics* me = playerStats();
-    me->finishedRace = true;
-    race().SwitchRaceState(RaceState::Complete);
-    me->rank = 3;
-    ui->ShowRaceResults();
+    finishAt(*ui, 3);
     run(1.5f);
     expectLegible(ui->gameObject());
     shoot("level_fail.png");

@@ -1,11 +1,47 @@
 #include "engine/render/window.h"
 
+#include <algorithm>
+
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <epoxy/gl.h>
+#ifdef TRUCKRACE_HAVE_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
 
 #include "platform/log.h"
 
 namespace eng::render {
+
+namespace {
+
+/// False on an X server that no window manager looks after (Xvfb on its own): there nothing
+/// acts on a fullscreen request, and the window keeps its size while SDL reports the screen's.
+bool windowManaged(SDL_Window* window) {
+#ifdef TRUCKRACE_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* d = info.info.x11.display;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                          &after, &data) == Success &&
+                       type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    return found;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::create(const WindowDef& def) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -97,7 +133,25 @@ float Window::pixelScale() const {
 
 void Window::setFullscreen(bool on) {
     if (on == fullscreen_) return;
-    if (on) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    if (on) {
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    }
+    if (!windowManaged(window_)) {
+        // No window manager to make it fullscreen: the window itself goes borderless over the
+        // whole display, and back to its place and size (the page is laid out for the size
+        // the X server reports).
+        SDL_Rect screen{0, 0, 0, 0};
+        if (on && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) {
+            log::warning("Window: fullscreen switch failed (", SDL_GetError(), ")");
+            return;
+        }
+        SDL_SetWindowBordered(window_, on ? SDL_FALSE : SDL_TRUE);
+        SDL_SetWindowPosition(window_, on ? screen.x : windowedX_, on ? screen.y : windowedY_);
+        SDL_SetWindowSize(window_, on ? screen.w : windowedW_, on ? screen.h : windowedH_);
+        fullscreen_ = on;
+        return;
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log::warning("Window: fullscreen switch failed (", SDL_GetError(), ")");
         return;

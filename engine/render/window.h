@@ -61,7 +61,8 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool fullscreen_ = false;
-    int windowedW_ = 0, windowedH_ = 0;  // the size before going fullscreen
+    int windowedW_ = 0, windowedH_ = 0;  // the size and place before going fullscreen
+    int windowedX_ = 0, windowedY_ = 0;
     bool gles_ = false;
     void* lastFrame_ = nullptr;  // the GL fence put after the last frame's swap
 };

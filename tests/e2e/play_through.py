@@ -541,15 +541,28 @@ class PlayThrough:
 
         if self.args.display != "offscreen":
             def window():
-                g.key("F11")
-                g.wait("the window to fill the screen", lambda: g.ui().get("window", {}).get("width", 0) > WIDTH, 10)
-                g.key("F11")
-                g.wait("the window back to 1280", lambda: g.ui().get("window", {}).get("width", 0) == WIDTH, 10)
+                # Xvfb runs no window manager: the X window itself must take the screen (the page
+                # is laid out for the size the game is told), and the play button must be on it.
+                def sized(w, h):
+                    shown = g.ui().get("window", {})
+                    start = g.widget("MainPage/StartBtn", clickable=False)
+                    return (x_geometry() == (w, h) and shown.get("width") == w and shown.get("height") == h and start
+                            and 0 < start["center"]["x"] < w and 0 < start["center"]["y"] < h)
+                for _ in range(2):  # F11 and F11 again
+                    g.key("F11")
+                    g.wait("the window and its page at the screen's 1920x1080", lambda: sized(1920, 1080), 10)
+                    g.key("F11")
+                    g.wait("the window and its page back at %dx%d" % (WIDTH, HEIGHT), lambda: sized(WIDTH, HEIGHT), 10)
                 g.xdo("windowsize", g.x_window(), 1024, 768)
                 g.wait("the page laid out at 1024x768", lambda: g.ui().get("window", {}).get("width", 0) == 1024, 10)
                 g.wait_widget("MainPage/StartBtn")
                 g.xdo("windowsize", g.x_window(), WIDTH, HEIGHT)
-                g.wait("the window back to 1280", lambda: g.ui().get("window", {}).get("width", 0) == WIDTH, 10)
+                g.wait("the window back to %dx%d" % (WIDTH, HEIGHT), lambda: g.ui().get("window", {}).get("width", 0) == WIDTH, 10)
+            def x_geometry():
+                out = subprocess.run(["xdotool", "getwindowgeometry", g.x_window()], capture_output=True, text=True,
+                                     env=dict(os.environ, DISPLAY=self.args.x_display)).stdout
+                size = out.split("Geometry:")[-1].strip().split("x") if "Geometry:" in out else []
+                return (int(size[0]), int(size[1])) if len(size) == 2 and all(s.isdigit() for s in size) else None
             self.step("fullscreen-and-resize", window)
 
         self.step("play-again", lambda: (g.wait_widget("MainPage/StartBtn"), g.settle(2), g.click("MainPage/StartBtn"),

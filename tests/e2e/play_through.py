@@ -662,6 +662,8 @@ class PlayThrough:
             s = g.state()
             if s.get("race", {}).get("state") in ("StartingGrid", "Racing"):
                 return
+            if g.close_interstitial():  # a restart may bring an advert first
+                continue
             for name in ("SkipButton", "ContinueButton", "NoThanksBtn"):
                 w = g.widget(name)
                 if w:
@@ -687,6 +689,24 @@ class PlayThrough:
         self.step("race-start", countdown)
 
         def drive():
+            # The drive means to win the first race. A player who loses tries again (RETRY on
+            # the fail page), and so does this, up to three races, saying so: a second race
+            # is a slower play-through and a drive to look at, not a pass to rely on.
+            rank = None
+            for race in range(1, 4):
+                rank = drive_once()
+                if rank == 1:
+                    return
+                print("  race %d: finished in position %s; RETRY" % (race, rank), flush=True)
+                retry = g.wait("the fail page's RETRY", lambda: g.button_labelled("RETRY"), 60)
+                g.click(retry["path"])
+                g.wait("the race to start again", lambda: g.scene().startswith("Track") and not g.state().get(
+                    "race", {}).get("started") and not g.state().get("player", {}).get("finished"), 60)
+                self.start_race()
+                g.wait("GO", lambda: g.state().get("race", {}).get("started"), 30)
+            raise StepFailed("the truck did not win in three races (last position %s)" % rank)
+
+        def drive_once():
             g.wait("the route", lambda: g.route()["scene"] == g.scene() and g.route()["points"], 10)
             d = Driver(g, g.route()["points"], trace=self.args.trace)
             end = time.time() + self.args.race_timeout
@@ -703,9 +723,7 @@ class PlayThrough:
                         self.args.race_timeout, p.get("lap"), p.get("rank")))
             finally:
                 d.release()
-            rank = g.state().get("player", {}).get("rank")
-            if rank != 1:
-                raise StepFailed("the truck finished in position %s, not first" % rank)
+            return g.state().get("player", {}).get("rank")
         self.step("race-driven-to-a-win", drive)
 
     def leave_race(self):

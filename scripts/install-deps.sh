@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libvorbis-dev
   clang libclang-rt-14-dev clang-tidy
   xvfb xauth mesa-utils libgl1-mesa-dri libegl-mesa0 libegl1 libglx-mesa0 libgl1 libgbm1 sox sqlite3 fonts-dejavu-core fonts-font-awesome python3
-  xdotool desktop-file-utils glslang-tools
+  xdotool libx11-dev desktop-file-utils glslang-tools
 )
 
 missing=()

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/appended_lines.h"
 #include "platform/log.h"
 
 namespace eng::input {
@@ -241,18 +242,8 @@ void ScriptedInputBackend::followFile(std::string path, size_t offset) {
 }
 
 void ScriptedInputBackend::readLive() {
-    std::ifstream f(livePath_, std::ios::binary);
-    if (!f) return;  // gone for now: nothing new
-    f.seekg(0, std::ios::end);
-    const auto size = static_cast<size_t>(f.tellg());
-    if (size <= liveOffset_) return;
-    f.seekg(static_cast<std::streamoff>(liveOffset_));
-    std::string more(size - liveOffset_, '\0');
-    f.read(more.data(), static_cast<std::streamsize>(more.size()));
-    const size_t nl = more.rfind('\n');
-    if (nl == std::string::npos) return;  // no whole line yet
-    more.resize(nl + 1);
-    liveOffset_ += more.size();
+    const std::string more = readAppendedLines(livePath_, liveOffset_);
+    if (more.empty()) return;  // gone for now, or no whole new line yet
     Script s = parseScript(more, livePath_);
     for (ScriptEvent& e : s.events) {
         e.time = std::max(e.time, clock_);

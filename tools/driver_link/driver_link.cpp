@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/app/app_hooks.h"
+#include "engine/core/appended_lines.h"
 #include "engine/core/system.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
@@ -95,18 +96,9 @@ struct Link : eng::System {
     }
 
     void commands() {
-        std::ifstream f(std::filesystem::path(dir) / "commands", std::ios::binary);
-        if (!f) return;
-        f.seekg(0, std::ios::end);
-        const auto size = static_cast<size_t>(f.tellg());
-        if (size <= commandsRead) return;
-        f.seekg(static_cast<std::streamoff>(commandsRead));
-        std::string more(size - commandsRead, '\0');
-        f.read(more.data(), static_cast<std::streamsize>(more.size()));
-        const size_t nl = more.rfind('\n');
-        if (nl == std::string::npos) return;
-        commandsRead += nl + 1;
-        std::istringstream lines(more.substr(0, nl + 1));
+        const std::string more = eng::readAppendedLines((std::filesystem::path(dir) / "commands").string(), commandsRead);
+        if (more.empty()) return;
+        std::istringstream lines(more);
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind("screenshot ", 0) == 0) {
                 eng::render::RenderSystem::get().requestScreenshot(line.substr(11), {eng::Time::frameCount()});

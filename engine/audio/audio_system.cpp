@@ -267,6 +267,7 @@ void AudioSystem::updateSource(AudioSource& s, float moveSeconds, bool reap) {
     Vec3 vel = (s.hasLastPosition_ && moveSeconds > 0) ? (pos - s.lastPosition_) / moveSeconds : Vec3{};
     s.lastPosition_ = pos;
     s.hasLastPosition_ = true;
+    if (s.mainVoice_ < 0 && s.oneShots_.empty()) return;  // silent: nothing to reap or to set
     VoiceParams base = paramsAt(pos, vel, s.volume_, s.pitch_, s.mute_, s.spatialBlend_, s.minDistance_,
                                 s.maxDistance_, s.rolloffMode_, s.rolloffCurve_, s.dopplerLevel_);
     if (reap) {

@@ -106,6 +106,13 @@ void ParticleSystem::simulate(float dt) {
     }
 }
 
+void ParticleSystem::advanceUnseen(float dt) {
+    particles_.clear();
+    if (dt <= 0 || !playing_) return;
+    time_ += dt;
+    if (!def_.looping && time_ >= def_.duration) stop();
+}
+
 Vec3 ParticleSystem::worldVelocity(const Particle& p) const {
     return def_.space == SimulationSpace::World ? p.velocity : rotation_ * p.velocity;
 }

@@ -76,6 +76,10 @@ public:
 
     /// Advances by `dt` seconds of game time.
     void simulate(float dt);
+    /// Advances by `dt` seconds when nothing will draw the particles (no display): the clock,
+    /// the play state and the end of a non-looping run move on as in simulate, but no
+    /// particle is made and the live ones are dropped.
+    void advanceUnseen(float dt);
 
     const std::vector<Particle>& particles() const { return particles_; }
     int particleCount() const { return static_cast<int>(particles_.size()); }

@@ -288,7 +288,7 @@ void RenderSystem::render() {
     }
     releaseDead(st.particles, stamp, [&](uint64_t h) { r.destroyParticles(unpack<ParticlesId>(h)); });
 
-    r.simulate(Time::frameTime());
+    r.simulate(Time::frameTime(), drawScene_);
     if (!drawScene_) {
         // Nothing is drawn, but the UI still records into the canvas every frame: start it
         // afresh, or a headless run's recording grows for as long as the run lasts.

@@ -323,9 +323,10 @@ ParticleSystem* Renderer::particles(ParticlesId id) {
     return p ? p->get() : nullptr;
 }
 
-void Renderer::simulate(float dt) {
+void Renderer::simulate(float dt, bool drawn) {
     if (dt > 0) impl_->time += dt;
-    impl_->particles.forEach([&](ParticlesId, std::unique_ptr<ParticleSystem>& p) { p->simulate(dt); });
+    if (drawn) impl_->particles.forEach([&](ParticlesId, std::unique_ptr<ParticleSystem>& p) { p->simulate(dt); });
+    else impl_->particles.forEach([&](ParticlesId, std::unique_ptr<ParticleSystem>& p) { p->advanceUnseen(dt); });
 }
 
 // ---- Frame ----

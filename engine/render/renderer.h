@@ -276,8 +276,9 @@ public:
     ParticlesId createParticles(const ParticleDef& def);
     void destroyParticles(ParticlesId id);
     ParticleSystem* particles(ParticlesId id);
-    /// Advances every particle system by `dt` seconds of game time.
-    void simulate(float dt);
+    /// Advances every particle system by `dt` seconds of game time; with `drawn` false
+    /// (nothing will draw them) only their clocks (ParticleSystem::advanceUnseen).
+    void simulate(float dt, bool drawn = true);
 
     // ---- 2D ----
     /// The 2D list of the frame being built; drawn over every camera by render().

@@ -73,11 +73,13 @@ void UiSystem::update(bool draw) {
 }
 
 void UiSystem::beginFrame() {
-    // The layout of the last frame's end (drawn) still holds unless the scene's structure or
-    // the screen changed since; otherwise only input (hit tests, the focus) needs it anew, for
-    // what code changed between frames. A drawn frame without input skips it.
+    // The layout of the last frame's end still holds unless the scene's structure or the
+    // screen changed since; otherwise only input (hit tests, the focus) needs it anew, for what
+    // code changed between frames. A frame without input skips it. With no display the last
+    // frame's end left it stale and it stays so: whatever reads positions lays it out first
+    // (layOutIfStale), so a headless race lays out its HUD only when something looks.
     const input::InputSystem& in = input::InputSystem::current();
-    if (stale_ || layoutEpoch_ != World::structureEpoch() || in.screenSize() != layoutSize_ || in.anyActivity() ||
+    if (layoutEpoch_ != World::structureEpoch() || in.screenSize() != layoutSize_ || in.anyActivity() ||
         events_.navigation().visible())
         update(false);
     events_.process(in, Time::unscaledFrameTime());

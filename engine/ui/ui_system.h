@@ -59,8 +59,9 @@ public:
 
     /// Lays out every canvas now; with `draw` (and a renderer) records them too. With `draw`
     /// and nothing to draw into (no display) the layout is only marked stale: it is done
-    /// when something reads it (layOutIfStale) or at the next frame's start, whichever comes
-    /// first, so a headless frame lays the UI out once instead of twice.
+    /// when something reads it (layOutIfStale), or at a frame's start that has input or a
+    /// changed scene structure or screen, so a headless race without input lays its UI out
+    /// only when something reads it.
     void update(bool draw);
     /// Lays out now if the last frame's end left the layout stale. Every reader of element
     /// positions, sizes or hits outside the UI's own passes calls this first.

@@ -215,6 +215,7 @@ std::vector<UiAuditFinding> UiAudit::of(std::string_view kind) const {
 }
 
 UiAudit auditUiNow(const UiAuditRules& rules) {
+    eng::ui::UiSystem::get().layOutIfStale();  // a headless frame's end leaves it to the reader
     return Auditor(rules, eng::ui::UiSystem::get().layoutSize()).run();
 }
 

@@ -158,11 +158,22 @@ void RaceUI::refreshStandings() {
     RankManager* rk = RankManager::instance.get();
     RaceManager* rm = RaceManager::instance.get();
     if (!rk || !rm || racingUI.inRaceStandings.empty() || rk->totalRacers < 2) return;
-    for (int i = 0; i < rk->totalRacers; ++i) {
-        if (static_cast<size_t>(i) >= racingUI.inRaceStandings.size()) continue;
-        Statistics* s = racerAt(*rk, i);
+    const int rows = static_cast<int>(racingUI.inRaceStandings.size());
+    // A player ranked below the last row still sees their own place: the last row shows them
+    // under their own number instead of the racer at that place.
+    int playerIndex = -1;
+    for (int i = 0; i < rk->totalRacers && player; ++i)
+        if (racerAt(*rk, i) == player.get()) {
+            playerIndex = i;
+            break;
+        }
+    const bool playerBelow = playerIndex >= rows;
+    for (int i = 0; i < rk->totalRacers && i < rows; ++i) {
+        const bool playerRow = playerBelow && i == rows - 1;
+        Statistics* s = playerRow ? player.get() : racerAt(*rk, i);
         if (!s) break;
         RacerInfoUI& row = racingUI.inRaceStandings[static_cast<size_t>(i)];
+        setText(row.position, std::to_string((playerRow ? playerIndex : i) + 1));
         setText(row.name, nameWithTrapSpeed(*s, rm->_raceType));
         const eng::Color c = s == player.get() ? racingUI.playerColor : racingUI.normalColor;
         if (eng::Text* t = row.position.get()) t->color = c;

@@ -3,9 +3,12 @@
 // results, the doubled reward, the nitro offer, the race information queue and the
 // timed-out fail panel.
 
+#include <algorithm>
+
 #include "monetisation/ad_manager.h"
 #include "platform/audio.h"
 #include "platform/scene_manager.h"
+#include "race/rank_manager.h"
 #include "state/save_keys.h"
 #include "state/store_manager.h"
 #include "tests/race/hud/hud_fixture.h"
@@ -265,6 +268,45 @@ TEST_F(RaceHudButtonsTest, ExitFromPauseKnocksThePlayerOutWithTheLeftReason) {
     EXPECT_TRUE(playerStats()->knockedOut);
     EXPECT_EQ(ui->failReason->text, "You Left From Race");
     EXPECT_TRUE(shown(LevelFailPageHandler::Instance->PopUp));
+}
+
+TEST_F(RaceHudButtonsTest, APlayerBelowTheStandingsRowsSeesTheirOwnPlaceOnTheLastRow) {
+    RaceUI* ui = loadRace("Track01", "Circuit", 3, 7);
+    ASSERT_TRUE(ui);
+    ui->StartCountDownAndCamAnim();
+    ASSERT_TRUE(runUntil([] { return race().raceStarted; }, 12));
+    run(0.5f);
+    RankManager& rk = *RankManager::instance;
+    ASSERT_EQ(rk.totalRacers, 8);
+    const std::vector<RaceUI::RacerInfoUI>& rows = ui->racingUI.inRaceStandings;
+    ASSERT_LT(rows.size(), 8u) << "the table is shorter than the field";
+    rk.setEnabled(false);  // the order is set by hand below
+    auto placePlayer = [&](int index) {
+        auto it = std::find_if(rk.racerRanks.begin(), rk.racerRanks.begin() + rk.totalRacers,
+                               [](const RankManager::Ranker& r) { return r.racer && r.racer->compareTag("Player"); });
+        ASSERT_NE(it, rk.racerRanks.begin() + rk.totalRacers);
+        RankManager::Ranker me = *it;
+        rk.racerRanks.erase(it);
+        rk.racerRanks.insert(rk.racerRanks.begin() + index, me);
+        frames(1, kDt);
+    };
+    const size_t last = rows.size() - 1;
+    const std::string you = playerStats()->racerDetails.racerName;
+    const std::pair<int, const char*> cases[] = {{7, "8"}, {6, "7"}, {2, "6"}, {0, "6"}};
+    for (const auto& [index, lastNumber] : cases) {
+        placePlayer(index);
+        SCOPED_TRACE("player at place " + std::to_string(index + 1));
+        EXPECT_EQ(rows[last].position->text, lastNumber);
+        if (index >= static_cast<int>(rows.size())) {
+            EXPECT_EQ(rows[last].name->text, you);
+            EXPECT_EQ(rows[last].name->color, ui->racingUI.playerColor);
+        } else {
+            EXPECT_EQ(rows[static_cast<size_t>(index)].name->text, you);
+            EXPECT_NE(rows[last].name->text, you) << "the last row is the sixth racer again";
+            EXPECT_EQ(rows[last].name->color, ui->racingUI.normalColor);
+        }
+        for (size_t i = 0; i < last; ++i) EXPECT_EQ(rows[i].position->text, std::to_string(i + 1));
+    }
 }
 
 }  // namespace

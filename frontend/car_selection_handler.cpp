@@ -13,6 +13,7 @@
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "state/player_data.h"
+#include "state/store_manager.h"
 #include "state/progression.h"
 #include "state/save_keys.h"
 
@@ -36,6 +37,7 @@ void CarSelectionHandler::reflect(eng::FieldList<CarSelectionHandler>& r) {
         .field("handling", &CarSelectionHandler::handling)
         .field("braking", &CarSelectionHandler::braking)
         .field("itemPrice", &CarSelectionHandler::itemPrice)
+        .field("priceIcon", &CarSelectionHandler::priceIcon)
         .field("locked", &CarSelectionHandler::locked)
         .field("playerCurrency", &CarSelectionHandler::playerCurrency)
         .field("vehicleIndex", &CarSelectionHandler::vehicleIndex)
@@ -97,13 +99,15 @@ void CarSelectionHandler::onFrame() {
 }
 
 void CarSelectionHandler::UpdateUI() {
-    if (playerCurrency) playerCurrency->text = "$ " + eng::formatN0(PlayerData::currency);
+    // The balance shown is the coins, as on every other page: the trucks here are priced in coins.
+    if (playerCurrency) playerCurrency->text = eng::formatN0(StoreManager::GetCoins());
     if (loadingPanel) loadingPanel->setActive(false);
     if (menuVehicles.empty()) return;
     const MenuVehicle& v = menuVehicles[static_cast<size_t>(vehicleIndex)];
     const bool owned = v.unlocked && v.available;
     if (vehicleName) vehicleName->text = v.name;
-    if (itemPrice) itemPrice->text = owned ? "" : eng::formatN0(v.price) + " Cr";
+    if (itemPrice) itemPrice->text = owned ? "" : eng::formatN0(v.price);
+    if (priceIcon) priceIcon->setActive(!owned);
     if (locked) locked->setEnabled(!owned);
     if (selectVehicleButton) selectVehicleButton->gameObject().setActive(owned);
     if (buyVehicleButton) buyVehicleButton->gameObject().setActive(!owned);

@@ -36,6 +36,7 @@ public:
     eng::Ref<eng::Button> selectVehicleButton, buyVehicleButton, customizeButton;
     eng::Ref<eng::Image> speed, accel, handling, braking;  // stat bars
     eng::Ref<eng::Text> itemPrice;
+    eng::Ref<eng::GameObject> priceIcon;  // the coin beside the price, shown with it
     eng::Ref<eng::Image> locked;
     eng::Ref<eng::Text> playerCurrency;
     std::shared_ptr<eng::AsyncLoad> async;

@@ -13,6 +13,7 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "state/progression.h"
+#include "state/player_data.h"
 #include "state/store_manager.h"
 
 eng::Ref<LvlSelectionHandler> LvlSelectionHandler::Instance;
@@ -127,7 +128,7 @@ void LvlSelectionHandler::refresh() {
                                  ? &m->menuTracks[static_cast<size_t>(SelectedLvlIndex)]
                                  : nullptr;
     MenuManager::show(lockedActions, level && level->available && !level->unlocked);
-    if (levelPriceTxt && level) levelPriceTxt->text = eng::formatN0(level->price);
+    if (levelPriceTxt && level) levelPriceTxt->text = PlayerData::currencyText(level->price);
     if (levelCounterTxt && m)
         levelCounterTxt->text = "LEVEL " + std::to_string(SelectedLvlIndex + 1) + " / " + std::to_string(m->menuTracks.size());
 }

@@ -363,7 +363,7 @@ void MenuManager::refreshBalances() {
     if (UpgradeRef && UpgradeRef->coinsTxt) UpgradeRef->coinsTxt->text = coins;
     if (LvlSelectionRef && LvlSelectionRef->coinsTxt) LvlSelectionRef->coinsTxt->text = coins;
     if (GameModeRef && GameModeRef->coinsTxt) GameModeRef->coinsTxt->text = coins;
-    const std::string currency = "$ " + eng::formatN0(PlayerData::currency);
+    const std::string currency = PlayerData::currencyText(PlayerData::currency);
     for (const eng::Ref<eng::Text>& t : currencyTexts)
         if (t) t->text = currency;
 }
@@ -455,7 +455,8 @@ void MenuManager::UpdateUI() {
             show(apply, incartCr <= 0 && chosen);
             show(buy, incartCr > 0);
             if (itemPrice) itemPrice->text = eng::formatN0(incartCr);
-            if (cartTotalText) cartTotalText->text = eng::formatN0(incartCr);
+            // The cart is paid in currency: written as the currency balance is.
+            if (cartTotalText) cartTotalText->text = PlayerData::currencyText(incartCr);
             if (menuState) menuState->text = "CUSTOMIZE";
             break;
         }

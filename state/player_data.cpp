@@ -1,6 +1,7 @@
 #include "state/player_data.h"
 
 #include "platform/log.h"
+#include "platform/math.h"
 #include "platform/store.h"
 #include "state/clamped_add.h"
 #include "state/save_keys.h"
@@ -46,3 +47,5 @@ void PlayerData::resetCache() {
     currency = 0;
     loaded_ = false;
 }
+
+std::string PlayerData::currencyText(int amount) { return "$ " + eng::formatN0(amount); }

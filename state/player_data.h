@@ -2,6 +2,7 @@
 // The currency balance: spent only in the menu's purchase prompt, earned from race reward
 // tables and the car selection scene. Static only. Kept apart from the coin balance.
 
+#include <string>
 #include <string_view>
 
 class PlayerData {
@@ -26,6 +27,8 @@ class PlayerData {
     static void DeductCurrency(int amount);
     /// Saves 1 under the key `name` (a bought or won catalogue entry).
     static void Unlock(std::string_view name);
+    /// An amount of currency as the menus write it ("$ 94,000"), so it never reads as coins.
+    static std::string currencyText(int amount);
 
     /// True once the balance was loaded, reset or added to in this run.
     static bool isLoaded() { return loaded_; }

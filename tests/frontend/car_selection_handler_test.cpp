@@ -78,7 +78,7 @@ TEST_F(FlowTest, ALockedModeSaysHowItOpensAndStays) {
 TEST_F(FlowTest, TheArrowsWrapAndEachVisitAddsTenThousand) {
     toTrucks();
     EXPECT_EQ(PlayerData::currency, 110000) << "a fresh install's 100000, plus this visit";
-    EXPECT_EQ(textOf("Canvas/Currency/Amount"), "$ 110,000");
+    EXPECT_EQ(textOf("Canvas/Currency/Amount"), "0") << "the balance shown is the coins, as everywhere else";
     EXPECT_EQ(truckShown(), 0);
     EXPECT_EQ(textOf("Canvas/Stats/Name"), "Ranger");
     EXPECT_TRUE(shown("Canvas/SelectBtn")) << "the first truck is owned";
@@ -86,11 +86,14 @@ TEST_F(FlowTest, TheArrowsWrapAndEachVisitAddsTenThousand) {
     EXPECT_EQ(truckShown(), truckCount() - 1) << "back from the first truck: the last";
     EXPECT_FALSE(shown("Canvas/SelectBtn")) << "not owned: no select";
     EXPECT_TRUE(object("Canvas/Locked")->getComponent<eng::Image>()->enabled()) << "the lock shows";
-    EXPECT_EQ(textOf("Canvas/Price").substr(textOf("Canvas/Price").size() - 3), " Cr");
+    EXPECT_EQ(textOf("Canvas/Price"), eng::formatN0(CarSelectionHandler::Instance->menuVehicles.back().price))
+        << "priced in coins";
+    EXPECT_TRUE(shown("Canvas/PriceCoin"));
     click("Canvas/NextBtn");
     EXPECT_EQ(truckShown(), 0) << "on from the last truck: the first";
     EXPECT_FALSE(object("Canvas/Locked")->getComponent<eng::Image>()->enabled());
     EXPECT_EQ(textOf("Canvas/Price"), "");
+    EXPECT_FALSE(shown("Canvas/PriceCoin"));
     click("Canvas/NextBtn");
     EXPECT_EQ(truckShown(), 1);
     run(2);

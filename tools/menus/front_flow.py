@@ -136,21 +136,24 @@ def car_selection_scene(trucks):
                     "check", 40, pivot=(1, 0), id="selectBtn")
     # Where the select button stands, a truck not owned shows a lock and its price.
     lock = obj("Locked", [rect("bottom-right", (-300, 32), (96, 96), (1, 0)), image("icon:lock", WHITE)], id="lockedImg")
-    price = text("Price", "", 40, "bottom-right", (-24, 44), (260, 72), YELLOW, align="MiddleLeft", pivot=(1, 0),
+    price = text("Price", "", 40, "bottom-right", (-24, 44), (210, 72), YELLOW, align="MiddleLeft", pivot=(1, 0),
                  id="truckPrice")
+    price_coin = icon("PriceCoin", "money", 48, "bottom-right", (-258, 56), YELLOW, id="priceCoin")
     arrows = [button("PrevBtn", [call("cars", "PreviousArrow")], "left", (24, 40), (96, 96), CHIP, glyph="chevron-left",
                      pivot=(0, 0.5)),
               button("NextBtn", [call("cars", "NextArrow")], "right", (-24, 40), (96, 96), CHIP, glyph="chevron-right",
                      pivot=(1, 0.5))]
+    # The coin balance, shown as on the main game's pages (coin icon, then the amount).
     money = obj("Currency", [rect("top-right", (-24, -24), (300, 96), (1, 1)), image("ui:rounded-panel", CHIP)],
-                [text("Amount", "", 40, "stretch", (0, 0), (-32, 0), GREEN, id="currency")])
+                [icon("Icon", "money", 48, "left", (44, 0), YELLOW),
+                 text("Amount", "", 40, "stretch", (36, 0), (-104, 0), YELLOW, align="MiddleRight", id="currency")])
     handler = obj("CarSelection", [{
         "type": "CarSelectionHandler", "loadingPanel": {"ref": "loading"}, "loadingBar": {"ref": "Canvas/Loading/Bar/Fill"},
         "vehicleName": {"ref": "truckName"}, "selectVehicleButton": {"ref": "selectBtn"},
         "speed": {"ref": "barSpeed"}, "accel": {"ref": "barAccel"}, "handling": {"ref": "barHandling"},
-        "braking": {"ref": "barBraking"}, "itemPrice": {"ref": "truckPrice"}, "locked": {"ref": "lockedImg"},
+        "braking": {"ref": "barBraking"}, "itemPrice": {"ref": "truckPrice"}, "priceIcon": {"ref": "priceCoin"}, "locked": {"ref": "lockedImg"},
         "playerCurrency": {"ref": "currency"}, "showroom": {"ref": "showroom"}}, back_key("cars", "Close")], id="cars")
-    page = canvas(header("CHOOSE A TRUCK", "cars", "Close") + [money, stats, lock, price, select] + arrows + [loading_panel()])
+    page = canvas(header("CHOOSE A TRUCK", "cars", "Close") + [money, stats, lock, price_coin, price, select] + arrows + [loading_panel()])
     return {"objects": [handler, sounds()] + showroom(trucks) + [page]}
 
 

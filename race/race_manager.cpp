@@ -454,13 +454,17 @@ void RaceManager::CalculateRaceRewards(int pos) {
 // ---- pause, respawn, ghost ----
 
 void RaceManager::PauseRace() {
-    if (raceCompleted || _raceState == RaceState::StartingGrid) return;
+    // A knocked-out player's race is over too: a pause there would resume into a race they left.
+    if (raceCompleted || _raceState == RaceState::StartingGrid || _raceState == RaceState::KnockedOut) return;
     race::SoundManager* sm = race::SoundManager::instance.get();
     if (_raceState == RaceState::Paused) {
-        SwitchRaceState(RaceState::Racing);
+        // Back where the pause was taken: paused on the nitro offer or the help panel, the
+        // race has not started, and resuming into Racing would skip its countdown for good.
+        SwitchRaceState(resumeState_);
         eng::Time::setScale(1);
         if (sm) sm->SetVolume();
     } else {
+        if (_raceState != RaceState::Settings) resumeState_ = _raceState;  // settings open from the pause
         if (AdManager* ads = AdManager::Instance.get()) ads->ShowInterstitial();
         SwitchRaceState(RaceState::Paused);
         eng::Time::setScale(0);

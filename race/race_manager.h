@@ -106,6 +106,7 @@ public:
     void StartRace();
     void EndRace(int rank);
     void CalculateRaceRewards(int pos);
+    /// Toggles pause; resuming goes back to the state the pause was taken in.
     void PauseRace();
     void CalculateEliminationTime();
     void KnockoutRacer(Statistics* racer, bool fromPause);
@@ -134,6 +135,7 @@ public:
     void onFrame() override;
 
 private:
+    RaceState resumeState_ = RaceState::Racing;  // where PauseRace returns to
     eng::Sequence EndRaceSequence();
     eng::Sequence RespawnSequence(eng::Ref<eng::GameObject> racer, float ignoreCollisionTime);
 };

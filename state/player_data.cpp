@@ -48,4 +48,4 @@ void PlayerData::resetCache() {
     loaded_ = false;
 }
 
-std::string PlayerData::currencyText(int amount) { return "$ " + eng::formatN0(amount); }
+std::string PlayerData::currencyText(int amount) { return eng::formatN0(amount) + " Cr"; }

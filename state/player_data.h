@@ -27,7 +27,8 @@ class PlayerData {
     static void DeductCurrency(int amount);
     /// Saves 1 under the key `name` (a bought or won catalogue entry).
     static void Unlock(std::string_view name);
-    /// An amount of currency as the menus write it ("$ 94,000"), so it never reads as coins.
+    /// An amount of currency as the game writes it ("94,000 Cr", like the race's reward line),
+    /// so it never reads as coins.
     static std::string currencyText(int amount);
 
     /// True once the balance was loaded, reset or added to in this run.

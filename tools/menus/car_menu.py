@@ -174,7 +174,7 @@ def top_bar(prefix, title, coins_id, with_gear=True, with_coins=True, tweened=Tr
 
 def currency_chip(oid, anchors="top-right", pos=(-60, -96), pivot=(1, 1)):
     return obj("Currency", [rect(anchors, pos, (260, 56), pivot), image("ui:rounded-panel", CHIP)],
-               [label("Label", "$ 0", "stretch", (0, 0), (-24, 0), 28, GREEN, "MiddleRight", oid=oid)])
+               [label("Label", "0 Cr", "stretch", (0, 0), (-24, 0), 28, GREEN, "MiddleRight", oid=oid)])
 
 
 # ---------------------------------------------------------------- the pages

@@ -270,6 +270,29 @@ TEST_F(RaceHudButtonsTest, ExitFromPauseKnocksThePlayerOutWithTheLeftReason) {
     EXPECT_TRUE(shown(LevelFailPageHandler::Instance->PopUp));
 }
 
+TEST_F(RaceHudButtonsTest, APauseTakenBeforeTheCountdownResumesWhereItWasAndTheRaceStillStarts) {
+    RaceUI* ui = loadRace("Track01", "Circuit");  // opens on the nitro offer
+    ASSERT_TRUE(ui);
+    for (RaceState before : {RaceState::StartNitro, RaceState::Help}) {
+        race().SwitchRaceState(before);
+        ui->PauseResume();
+        EXPECT_EQ(race()._raceState, RaceState::Paused);
+        ui->SettingsClick();
+        ui->SettingsClose();
+        ui->PauseResume();
+        EXPECT_EQ(race()._raceState, before) << "resumed where the pause was taken";
+        EXPECT_EQ(eng::Time::scale(), 1);
+    }
+    EXPECT_TRUE(shown(ui->HelpPanel));
+    ui->HelpContinueClick();
+    EXPECT_TRUE(runUntil([] { return race().raceStarted; }, 12)) << "the countdown still runs";
+    EXPECT_EQ(race()._raceState, RaceState::Racing);
+    race().KnockoutRacer(playerStats(), false);
+    ASSERT_EQ(race()._raceState, RaceState::KnockedOut);
+    ui->PauseResume();
+    EXPECT_EQ(race()._raceState, RaceState::KnockedOut) << "no pause over the fail page";
+}
+
 TEST_F(RaceHudButtonsTest, APlayerBelowTheStandingsRowsSeesTheirOwnPlaceOnTheLastRow) {
     RaceUI* ui = loadRace("Track01", "Circuit", 3, 7);
     ASSERT_TRUE(ui);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/trigger_overlap.h"
 #include "engine/physics/world_impl.h"
 
 namespace eng::physics {
@@ -20,7 +21,66 @@ uint64_t entityOf(const ColliderRec& c, ColliderId id) {
     return (uint64_t(id.index) << 32) | id.generation;
 }
 
+// The boxes of one side of a pair in the world (a body's compound children, or a collider's
+// own box), with the collider each stands for; false when a shape is not a box.
+template <typename F>
+bool forEachBox(const PhysicsWorld::Impl& impl, const btCollisionObject& o, F&& f) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        f(impl.colliderAt(&o, -1), o.getWorldTransform(), *static_cast<const btBoxShape*>(shape));
+        return true;
+    }
+    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        if (compound->getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        f(impl.colliderAt(&o, i), o.getWorldTransform() * compound->getChildTransform(i),
+          *static_cast<const btBoxShape*>(compound->getChildShape(i)));
+    return true;
+}
+
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    if (!static_cast<PhysicsWorld::Impl::Dispatcher&>(d).owner->overlapTrigger(pair))
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
 }  // namespace
+
+PhysicsWorld::Impl::Dispatcher::Dispatcher(btCollisionConfiguration* c, Impl* o) : btCollisionDispatcher(c), owner(o) {
+    setNearCallback(nearCallback);
+}
+
+bool PhysicsWorld::Impl::overlapTrigger(btBroadphasePair& pair) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    auto triggerOf = [&](const btCollisionObject* o) -> const ColliderRec* {
+        if (o->getUserIndex2() != kColliderObject) return nullptr;
+        const ColliderRec& c = colliders[size_t(o->getUserIndex())];
+        return c.trigger && o->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE ? &c : nullptr;
+    };
+    const btCollisionObject* trigger = triggerOf(o0) ? o0 : triggerOf(o1) ? o1 : nullptr;
+    if (!trigger) return false;
+    const btCollisionObject* other = trigger == o0 ? o1 : o0;
+    const auto* box = static_cast<const btBoxShape*>(trigger->getCollisionShape());
+    const ColliderId t = colliderAt(trigger, -1);
+    const bool wanted = dispatcher.needsCollision(o0, o1);
+    // (forEachBox calls back only once it knows every shape is a box.)
+    const bool boxes = forEachBox(*this, *other, [&](ColliderId c, const btTransform& at, const btBoxShape& b) {
+        if (!wanted) return;
+        const float d = boxSeparation(trigger->getWorldTransform(), box->getHalfExtentsWithMargin(), at,
+                                      b.getHalfExtentsWithMargin(), kStayDistance);
+        if (d <= kStayDistance && pairAllowed(t, c)) triggerOverlaps.push_back({t, c, d});
+    });
+    if (!boxes) return false;
+    // Made by Bullet's own pass before (a shape changed since): its contacts would stay behind.
+    if (pair.m_algorithm) {
+        pair.m_algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+        pair.m_algorithm = nullptr;
+    }
+    return true;
+}
 
 void PhysicsWorld::Impl::filterContacts() {
     int n = dispatcher.getNumManifolds();
@@ -44,6 +104,19 @@ void PhysicsWorld::Impl::gatherEvents() {
     };
     std::map<TriggerKey, TriggerTouch> trig;
     std::map<ColliderPair, CollisionTouch> coll;
+    auto touchTrigger = [&](ColliderId t, ColliderId o, float d) {
+        TriggerKey key{t, entityOf(*get(o), o)};
+        auto [it, added] = trig.try_emplace(key, TriggerTouch{o, d});
+        if (!added) {
+            it->second.other = std::min(it->second.other, o);
+            it->second.distance = std::min(it->second.distance, d);
+        }
+    };
+    for (const TriggerOverlap& t : triggerOverlaps) {
+        const ColliderRec* r0 = get(t.trigger);
+        const ColliderRec* r1 = get(t.other);
+        if (r0 && r1 && !r1->trigger) touchTrigger(t.trigger, t.other, t.distance);
+    }
 
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -60,13 +133,7 @@ void PhysicsWorld::Impl::gatherEvents() {
             if (!r0 || !r1) continue;
             if (r0->trigger || r1->trigger) {
                 if (r0->trigger && r1->trigger) continue;  // two volumes: nothing enters anything
-                ColliderId t = r0->trigger ? c0 : c1, o = r0->trigger ? c1 : c0;
-                TriggerKey key{t, entityOf(*get(o), o)};
-                auto [it, added] = trig.try_emplace(key, TriggerTouch{o, d});
-                if (!added) {
-                    it->second.other = std::min(it->second.other, o);
-                    it->second.distance = std::min(it->second.distance, d);
-                }
+                touchTrigger(r0->trigger ? c0 : c1, r0->trigger ? c1 : c0, d);
                 continue;
             }
             const BodyRec* b0 = get(r0->body);

@@ -125,7 +125,13 @@ struct PhysicsWorld::Impl {
         return info;
     }
     btDefaultCollisionConfiguration config{poolSizes()};
-    btCollisionDispatcher dispatcher{&config};
+    // Bullet's narrow phase, but a trigger against boxes is only tested for how deep they
+    // overlap (overlapTrigger): events need no contact points for it.
+    struct Dispatcher : btCollisionDispatcher {
+        Dispatcher(btCollisionConfiguration* c, Impl* o);
+        Impl* owner;
+    };
+    Dispatcher dispatcher{&config, this};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<FilteredWorld> world;
@@ -176,6 +182,15 @@ struct PhysicsWorld::Impl {
     bool pairAllowed(ColliderId a, ColliderId b) const;
 
     // contact_events.cpp
+    // The trigger pairs of this step that overlapTrigger tested, touching (distance up to
+    // the stay distance) and allowed by the layers.
+    struct TriggerOverlap {
+        ColliderId trigger, other;
+        float distance;
+    };
+    std::vector<TriggerOverlap> triggerOverlaps;
+    /// Handles a broadphase pair of a trigger and boxes (true); false leaves it to Bullet.
+    bool overlapTrigger(btBroadphasePair& pair);
     void filterContacts();
     void gatherEvents();
     void forgetCollider(ColliderId id);
@@ -229,6 +244,7 @@ public:
                   btConstraintSolver* s, btCollisionConfiguration* c)
         : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
     void performDiscreteCollisionDetection() override {
+        owner_->triggerOverlaps.clear();
         btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
         owner_->filterContacts();
     }

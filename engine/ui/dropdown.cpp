@@ -1,6 +1,7 @@
 #include "engine/ui/dropdown.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -41,14 +42,25 @@ void Dropdown::show(Node& self) {
     blocker.widget = std::move(closer);
     blocker_ = &blocker;
 
-    // The list sits under the dropdown, as wide as it, in screen space.
+    // The list sits under the dropdown, as wide as it, in screen space; above it when the
+    // screen ends before the list would (a dropdown low on a page).
     Node& list = root->addChild("Dropdown List");
     Vec2 size = self.size();
-    list.rect.pivot = {0.5f, 1.0f};
-    list.rect.sizeDelta = {size.x, itemHeight * static_cast<float>(options.size())};
+    const float height = itemHeight * static_cast<float>(options.size());
+    list.rect.sizeDelta = {size.x, height};
     Box b = self.localBox();
-    Vec2 bottomCentre = self.toScreen().apply({(b.min.x + b.max.x) * 0.5f, b.min.y});
-    list.setWorldPosition({bottomCentre.x, bottomCentre.y, 0});
+    const Affine2 toScreen = self.toScreen();
+    Vec2 bottomCentre = toScreen.apply({(b.min.x + b.max.x) * 0.5f, b.min.y});
+    Vec2 topCentre = toScreen.apply({(b.min.x + b.max.x) * 0.5f, b.max.y});
+    const Affine2 rootToScreen = root->toScreen();
+    const float screenHeight = std::abs(rootToScreen.apply({0, height}).y - rootToScreen.apply({0, 0}).y);
+    const Box rb = root->localBox();
+    const float screenBottom = std::min(rootToScreen.apply(rb.min).y, rootToScreen.apply(rb.max).y);
+    const float screenTop = std::max(rootToScreen.apply(rb.min).y, rootToScreen.apply(rb.max).y);
+    const bool above = bottomCentre.y - screenHeight < screenBottom && topCentre.y + screenHeight <= screenTop;
+    list.rect.pivot = {0.5f, above ? 0.0f : 1.0f};
+    const Vec2 at = above ? topCentre : bottomCentre;
+    list.setWorldPosition({at.x, at.y, 0});
     list.image = std::make_unique<Image>();
     list.image->color = Color::white();
     list_ = &list;

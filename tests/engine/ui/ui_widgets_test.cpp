@@ -104,6 +104,21 @@ TEST(Dropdown, OpensChoosesAnOptionAndClosesOnBack) {
     EXPECT_EQ(dd.value(), 2);
 }
 
+TEST(Dropdown, OpensAboveWhenTheScreenEndsBelowIt) {
+    // A dropdown 40 high near the bottom edge (y 40..80): three 40-unit items do not fit below.
+    UiRig rig({1280, 720}, "t=0.1 click 640 60\nt=0.2 click 640 140\n");
+    Node& n = UiRig::panel(rig.canvas.root(), "Quality", {0, -300}, {200, 40});
+    auto d = std::make_unique<Dropdown>();
+    Dropdown& dd = *d;
+    n.widget = std::move(d);
+    dd.options = {{"Low", nullptr}, {"Medium", nullptr}, {"High", nullptr}};
+    rig.frames(3);
+    ASSERT_TRUE(dd.isOpen());
+    rig.frames(2);  // the list stands on the dropdown's top edge (y 80): item 1 spans 120..160
+    EXPECT_FALSE(dd.isOpen());
+    EXPECT_EQ(dd.value(), 1);
+}
+
 TEST(InputField, TypingBackspaceReturnAndBackCancel) {
     UiRig rig({1280, 720}, R"(
         t=0.1 click 640 360

@@ -110,7 +110,10 @@ def dim(name, panel, components=(), id=None, active=None):
 
 def popup_panel(title, size=(720, 440), pos=(0, 10), accent=ORANGE, children=(), id=None, name="PopUp", title_id=None):
     kids = [obj("Accent", [rect("top-stretch", (0, -10), (-56, 6), (0.5, 1)), image("", accent)]),
-            text("Title", title, 46, "top-stretch", (0, -28), (-200, 64), pivot=(0.5, 1), id=title_id)]
+            # The title keeps clear of the close button in the top-right corner; a long one is
+            # set smaller, as a text does not shrink to its box.
+            text("Title", title, 46 if len(title) <= 16 else 34, "top-stretch", (0, -28), (-260, 64), pivot=(0.5, 1),
+                 id=title_id)]
     kids.extend(children)
     return obj(name, [rect("center", pos, size), image("ui:rounded-panel", PANEL, raycast=True)], kids, id=id)
 

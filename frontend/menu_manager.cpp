@@ -228,7 +228,8 @@ void MenuManager::LoadValues() {
         playerName->setText(eng::Store::getString(savekeys::kPlayerName));
     if (mobileAutoAcceleration)
         mobileAutoAcceleration->setIsOnWithoutNotify(eng::Store::getString(savekeys::kAutoAcceleration) == savekeys::kTrue);
-    const std::string steer = eng::Store::getString(savekeys::kMobileControlType);
+    // Nothing saved yet (no race run) means touch steering, which the race then saves.
+    const std::string steer = eng::Store::getString(savekeys::kMobileControlType, savekeys::kTouch);
     if (mobileTouchSteer) mobileTouchSteer->setIsOnWithoutNotify(steer == savekeys::kTouch);
     if (mobileTiltSteer) mobileTiltSteer->setIsOnWithoutNotify(steer == savekeys::kTilt);
     CheckForUnlockedVehiclesAndTracks();

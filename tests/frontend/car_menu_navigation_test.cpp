@@ -88,6 +88,8 @@ TEST_F(CarMenuNavigation, SettingsAreSavedAsTheyChangeAndTheSteeringTogglesNever
     ASSERT_TRUE(openMenu());
     tap("GameModePanel/SettingsBtn");
     ASSERT_EQ(page(), State::Settings);
+    EXPECT_TRUE(object("Touch")->getComponent<eng::Toggle>()->isOn()) << "a fresh install steers by touch";
+    EXPECT_FALSE(object("Tilt")->getComponent<eng::Toggle>()->isOn());
     settle();
     tap("SettingsPanel/Card/Tilt");
     EXPECT_EQ(eng::Store::getString("MobileControlType"), "Tilt");

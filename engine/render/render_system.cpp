@@ -244,6 +244,16 @@ render::ParticleSystem* systemFor(const eng::ParticleSystem& p) {
 
 namespace {
 
+// A component made at the address of one that died since the last sync (a scene load frees
+// the old scene's and makes the new one's between two frames) finds the dead one's entry: its
+// renderer item goes first, or it stays drawn, frozen where it last stood, for ever.
+template <typename Destroy>
+void renew(RenderSystem::State::Entry& e, const std::shared_ptr<LifeToken>& token, Destroy destroy) {
+    if (e.token == token) return;
+    if (e.handle) destroy(e.handle);
+    e = {token, 0, -1};
+}
+
 template <typename Map, typename Destroy>
 void releaseDead(Map& map, long stamp, Destroy destroy) {
     for (auto it = map.begin(); it != map.end();) {
@@ -272,7 +282,9 @@ void RenderSystem::render() {
     }
     for (eng::ParticleSystem* p : findObjectsOfType<eng::ParticleSystem>()) {
         auto& e = st.particles[p];
-        if (e.token != p->lifeToken()) e = {p->lifeToken(), 0, -1};
+        renew(e, p->lifeToken(), [&](uint64_t h) {
+            if (r.particles(unpack<ParticlesId>(h)) && h != p->engineId) r.destroyParticles(unpack<ParticlesId>(h));
+        });
         e.seen = stamp;
         render::ParticleSystem* ps = systemFor(*p);
         e.handle = p->engineId;
@@ -322,7 +334,9 @@ void RenderSystem::render() {
 void RenderSystem::syncScene(State& st, Renderer& r, long stamp) {
     for (MeshRenderer* mr : findObjectsOfType<MeshRenderer>()) {
         auto& e = st.objects[mr];
-        if (e.token != mr->lifeToken()) e = {mr->lifeToken(), 0, -1};
+        renew(e, mr->lifeToken(), [&](uint64_t h) {
+            if (r.object(unpack<ObjectId>(h))) r.destroyObject(unpack<ObjectId>(h));
+        });
         e.seen = stamp;
         ObjectDef* o = r.object(unpack<ObjectId>(e.handle));
         if (!o) {
@@ -347,7 +361,9 @@ void RenderSystem::syncScene(State& st, Renderer& r, long stamp) {
 
     for (Camera* c : findObjectsOfType<Camera>()) {
         auto& e = st.cameras[c];
-        if (e.token != c->lifeToken()) e = {c->lifeToken(), 0, -1};
+        renew(e, c->lifeToken(), [&](uint64_t h) {
+            if (r.camera(unpack<CameraId>(h))) r.destroyCamera(unpack<CameraId>(h));
+        });
         e.seen = stamp;
         CameraDef* d = r.camera(unpack<CameraId>(e.handle));
         if (!d) {
@@ -364,7 +380,9 @@ void RenderSystem::syncScene(State& st, Renderer& r, long stamp) {
 
     for (Light* l : findObjectsOfType<Light>()) {
         auto& e = st.lights[l];
-        if (e.token != l->lifeToken()) e = {l->lifeToken(), 0, -1};
+        renew(e, l->lifeToken(), [&](uint64_t h) {
+            if (r.light(unpack<LightId>(h))) r.destroyLight(unpack<LightId>(h));
+        });
         e.seen = stamp;
         LightDef* d = r.light(unpack<LightId>(e.handle));
         if (!d) {

@@ -65,6 +65,24 @@ TEST_F(RenderComponentsTest, MeshRenderersDrawUntilHiddenOrDestroyed) {
     EXPECT_EQ(draw().views[0].blended.size(), 1u);
 }
 
+// A scene load frees the old scene's renderers and makes the new one's before the next frame:
+// a new renderer at a dead one's address must not leave the dead one drawn where it stood.
+TEST_F(RenderComponentsTest, ARendererMadeWhereADeadOneWasDoesNotKeepItDrawn) {
+    eng::MeshRenderer* old = box("old", "material:Standard");
+    ASSERT_EQ(draw().views[0].opaque.size(), 1u);
+    const void* at = old;
+    eng::destroy(&old->gameObject());
+    frames(1);
+    size_t made = 0;
+    bool reused = false;
+    while (made < 64 && !reused) {  // the allocator hands the freed block out again soon
+        reused = box("new", "material:Standard") == at;
+        ++made;
+    }
+    if (!reused) GTEST_SKIP() << "no renderer was made at the freed address";
+    EXPECT_EQ(draw().views[0].opaque.size(), made) << "only the live renderers are drawn";
+}
+
 // isVisible tells the frame's logic what the last frame drawn showed.
 TEST_F(RenderComponentsTest, RenderersKnowWhetherTheLastFrameDrewThem) {
     auto* mr = box("box", "material:Standard");

@@ -278,11 +278,13 @@ void setGroundTint(const std::string& surface, Color tint);
 
 /// Picks the mesh of the MeshRenderer on the same object, once it stands where it will stay
 /// (its first frame), from `meshes` by a hash of its position: scenery placed from one template
-/// comes in several shapes and colours, and the same spot always gets the same one.
+/// comes in several shapes and colours, and the same spot always gets the same one. With
+/// `farMeshes` (one for each of `meshes`) the renderer's far mesh is the pick's far version.
 class MeshVariant : public Component {
     ENG_COMPONENT(MeshVariant)
 public:
     std::vector<AssetRef<Mesh>> meshes;
+    std::vector<AssetRef<Mesh>> farMeshes;
     static void reflect(FieldList<MeshVariant>& r);
     void onFirstFrame() override;
 };

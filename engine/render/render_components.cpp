@@ -64,7 +64,9 @@ void MeshRenderer::reflect(FieldList<MeshRenderer>& r) {
         .field("drawDistance", &MeshRenderer::drawDistance);
 }
 
-void MeshVariant::reflect(FieldList<MeshVariant>& r) { r.field("meshes", &MeshVariant::meshes); }
+void MeshVariant::reflect(FieldList<MeshVariant>& r) {
+    r.field("meshes", &MeshVariant::meshes).field("farMeshes", &MeshVariant::farMeshes);
+}
 
 void MeshVariant::onFirstFrame() {
     auto* renderer = getComponent<MeshRenderer>();
@@ -77,8 +79,16 @@ void MeshVariant::onFirstFrame() {
     h = (h ^ (h >> 13)) * 0xc2b2ae35u + q(p.y);
     h = (h ^ (h >> 16)) * 0x85ebca6bu;
     h ^= h >> 13;
-    const AssetRef<Mesh>& pick = meshes[h % meshes.size()];
-    if (pick.asset) renderer->mesh = pick;
+    const size_t i = h % meshes.size();
+    if (meshes[i].asset) renderer->mesh = meshes[i];
+    if (!farMeshes.empty()) {
+        if (farMeshes.size() != meshes.size()) {
+            log::warning("MeshVariant on '", gameObject().name(), "': ", farMeshes.size(), " farMeshes for ",
+                         meshes.size(), " meshes; keeping the far mesh it had");
+            return;
+        }
+        if (farMeshes[i].asset) renderer->farMesh = farMeshes[i];
+    }
 }
 
 Material* MeshRenderer::material() {

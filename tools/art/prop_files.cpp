@@ -13,20 +13,33 @@ namespace {
 
 std::vector<uint8_t> text(const std::string& s) { return {s.begin(), s.end()}; }
 
-// The template: what the prop is (TrackProp), its first variant drawn (with the others to pick
-// from by position), casting shadows, drawn out to its draw distance.
-std::string templateJson(const PropModel& p) {
+std::string meshList(const PropModel& p, const char* suffix) {
     std::string meshes;
     for (size_t v = 0; v < p.variants.size(); ++v)
-        meshes += (v ? ", " : "") + std::string("\"meshes/props/") + p.name + "_" + std::to_string(v) + ".mesh\"";
+        meshes += (v ? ", " : "") + std::string("\"meshes/props/") + p.name + "_" + std::to_string(v) + suffix + ".mesh\"";
+    return meshes;
+}
+
+// The template: what the prop is (TrackProp), its first variant drawn (with the others to pick
+// from by position, and their far versions beyond the far distance), casting shadows, drawn
+// out to its draw distance.
+std::string templateJson(const PropModel& p) {
+    const bool far = !p.farVariants.empty();
     const std::string material = p.textured ? "material:Standard?texture=textures/props/trackside.png" : "material:Standard";
-    char dist[32];
+    char dist[64];
     std::snprintf(dist, sizeof dist, "%g", p.drawDistance);
+    std::string farFields;
+    if (far) {
+        char farDist[32];
+        std::snprintf(farDist, sizeof farDist, "%g", p.farDistance);
+        farFields = ", \"farMesh\": \"meshes/props/" + p.name + "_0_far.mesh\", \"farDistance\": " + farDist;
+    }
     return "{\n \"root\": {\n  \"name\": \"" + p.name + "\",\n  \"components\": [\n"
            "   {\"type\": \"TrackProp\", \"kind\": \"" + p.name + "\"},\n"
            "   {\"type\": \"MeshRenderer\", \"mesh\": \"meshes/props/" + p.name + "_0.mesh\", \"materials\": [\"" + material +
-           "\"], \"castShadows\": true, \"drawDistance\": " + dist + "},\n"
-           "   {\"type\": \"MeshVariant\", \"meshes\": [" + meshes + "]}\n  ]\n }\n}\n";
+           "\"], \"castShadows\": true, \"drawDistance\": " + dist + farFields + "},\n"
+           "   {\"type\": \"MeshVariant\", \"meshes\": [" + meshList(p, "") + "]" +
+           (far ? ", \"farMeshes\": [" + meshList(p, "_far") + "]" : std::string()) + "}\n  ]\n }\n}\n";
 }
 
 Color atlas(float u, float v) {
@@ -82,6 +95,9 @@ std::vector<File> propFiles() {
     for (const PropModel& p : propModels()) {
         for (size_t v = 0; v < p.variants.size(); ++v)
             out.push_back({"meshes/props/" + p.name + "_" + std::to_string(v) + ".mesh", eng::render::meshFileBytes(p.variants[v])});
+        for (size_t v = 0; v < p.farVariants.size(); ++v)
+            out.push_back({"meshes/props/" + p.name + "_" + std::to_string(v) + "_far.mesh",
+                           eng::render::meshFileBytes(p.farVariants[v])});
         out.push_back({"resources/Props/" + p.name + ".template.json", text(templateJson(p))});
     }
     return out;

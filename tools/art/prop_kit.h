@@ -3,7 +3,9 @@
 // merged into one mesh with one material slot, the colour in the vertices, so a whole prop is
 // one draw call and props of one template can share their material. Lumps and cones are
 // faceted (each face its own flat normal and a slightly different shade), which reads well at
-// a distance and hides the low polygon count.
+// a distance and hides the low polygon count. Alongside, the kit builds a far version of the
+// same prop (`far()`): the same parts and colours with fewer sides and facets, drawn beyond the
+// template's far distance.
 
 #include <cstdint>
 
@@ -34,6 +36,9 @@ public:
     /// As add, but every triangle gets its own vertices with its face normal and its own
     /// shade (faceted look).
     void addFaceted(const MeshData& part, const Mat4& at, Color c, float jitter = 0.08f);
+    /// The far version's counterparts of add and addFaceted (the near mesh is left alone).
+    void addFar(const MeshData& part, const Mat4& at, Color c, float jitter = 0, bool keepUvs = false);
+    void addFacetedFar(const MeshData& part, const Mat4& at, Color c, float jitter = 0.08f);
 
     /// A box of `size` whose base centre is at `base`, turned by `yaw` degrees.
     void box(Vec3 base, Vec3 size, Color c, float yaw = 0, float jitter = 0);
@@ -47,11 +52,17 @@ public:
 
     float random(float lo, float hi);  // uniform, from the kit's own seed
     MeshData& mesh() { return m_; }
+    MeshData& far() { return far_; }
 
 private:
-    MeshData m_;
+    // Into `m`; `n` counts the shades drawn (the near mesh's share the random numbers' count,
+    // so the near mesh is what it was before the far one existed).
+    void addTo(MeshData& m, const MeshData& part, const Mat4& at, Color c, float jitter, bool keepUvs);
+    void addFacetedTo(MeshData& m, uint32_t& n, const MeshData& part, const Mat4& at, Color c, float jitter);
+
+    MeshData m_, far_;
     uint32_t seed_;
-    uint32_t n_ = 0;
+    uint32_t n_ = 0, farN_ = 0;
 };
 
 }  // namespace art

@@ -238,12 +238,17 @@ void gantry(PropKit& k, bool start) {
 void startArch(PropKit& k, int) { gantry(k, true); }
 void finishArch(PropKit& k, int) { gantry(k, false); }
 
+// Beyond this (scaled by the quality level's detail distance) a prop draws its far version: a
+// 9 m tree is then under a tenth of a 720-pixel-high view, where its fewer facets do not show.
+constexpr float kFarDistance = 70;
+
 struct Kind {
     const char* name;
     Make make;
     int variants;
     float drawDistance;  // m
     bool textured;       // reads the props atlas
+    bool far = true;     // has a far version (not the big ones, which fill a view at 70 m)
 };
 
 const Kind kKinds[] = {
@@ -252,12 +257,12 @@ const Kind kKinds[] = {
     {"DryBush", dryBush, 3, 180, false},      {"Rock", rock, 3, 260, false},
     {"Boulder", boulder, 3, 400, false},      {"SnowRock", snowRock, 3, 300, false},
     {"Cactus", cactus, 3, 400, false},        {"PalmTree", palmTree, 3, 520, false},
-    {"DeadTree", deadTree, 3, 400, false},    {"Mesa", mesa, 2, 900, false},
+    {"DeadTree", deadTree, 3, 400, false},    {"Mesa", mesa, 2, 900, false, false},
     {"SnowBank", snowBank, 2, 220, false},    {"TyreStack", tyreStack, 2, 220, false},
     {"TyreWall", tyreWall, 3, 300, false},    {"Fence", fence, 2, 260, false},
     {"MarshalPost", marshalPost, 3, 300, false}, {"Grandstand", grandstand, 3, 700, false},
-    {"Banner", banner, 4, 300, true},         {"StartArch", startArch, 1, 900, true},
-    {"FinishArch", finishArch, 1, 900, true},
+    {"Banner", banner, 4, 300, true},         {"StartArch", startArch, 1, 900, true, false},
+    {"FinishArch", finishArch, 1, 900, true, false},
 };
 
 }  // namespace
@@ -266,12 +271,19 @@ std::vector<PropModel> propModels() {
     std::vector<PropModel> out;
     uint32_t seed = 1;
     for (const Kind& kind : kKinds) {
-        PropModel p{kind.name, {}, kind.drawDistance, kind.textured};
+        PropModel p{.name = kind.name, .drawDistance = kind.drawDistance, .textured = kind.textured};
+        size_t near = 0, far = 0;
         for (int v = 0; v < kind.variants; ++v) {
             PropKit k(seed++ * 7919u);
             kind.make(k, v);
+            near += k.mesh().indices.size();
+            far += k.far().indices.size();
             p.variants.push_back(std::move(k.mesh()));
+            p.farVariants.push_back(std::move(k.far()));
         }
+        // A far version is worth its files where it has at most two thirds of the triangles.
+        if (kind.far && far * 3 <= near * 2) p.farDistance = kFarDistance;
+        else p.farVariants.clear();
         out.push_back(std::move(p));
     }
     return out;

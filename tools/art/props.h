@@ -1,6 +1,6 @@
 #pragma once
 // The props the tool models (props.cpp) and how they are written: each variant as
-// meshes/props/<Name>_<n>.mesh, the template resources/Props/<Name>.template.json, and the
+// meshes/props/<Name>_<n>.mesh (and its far version as <Name>_<n>_far.mesh), the template resources/Props/<Name>.template.json, and the
 // props atlas textures/props/trackside.png that banners and gantries read.
 
 #include <string>
@@ -14,7 +14,9 @@ namespace art {
 struct PropModel {
     std::string name;               // template name under Props/ (what trackgen places)
     std::vector<MeshData> variants;
+    std::vector<MeshData> farVariants;  // one a variant, or none where they would save little
     float drawDistance = 300;       // m
+    float farDistance = 0;          // m beyond which the far variants draw
     bool textured = false;          // reads the props atlas
 };
 

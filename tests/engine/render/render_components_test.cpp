@@ -198,6 +198,39 @@ TEST_F(RenderComponentsTest, BrokenModelAndTextureFilesDrawAsVisibleStandIns) {
     EXPECT_TRUE(capture.contains("textures/crate.png")) << log;
 }
 
+// Shipped scenery picks a variant by where it stands, and beyond the template's far distance
+// (scaled by the level's detail distance) draws that variant's far version, with fewer facets.
+TEST_F(RenderComponentsTest, SceneryDrawsItsVariantsFarVersionFarAway) {
+    eng::log::Capture raceComponents;  // the template's TrackProp is the race's, not registered here
+    eng::TemplateRef tree = eng::Resources::loadTemplate("Props/Tree");
+    ASSERT_TRUE(tree);
+    auto* nearTree = eng::instantiate(tree, {1, 0, 10}, eng::Quat::identity());
+    auto* farTree = eng::instantiate(tree, {-3, 0, 150}, eng::Quat::identity());
+    frames(1);  // the variants are picked on the first frame
+    auto indices = [](const eng::AssetRef<eng::Mesh>& m) {
+        return m.asset && m.asset->subMeshCount() > 0 ? static_cast<uint32_t>(m.asset->subMeshes()[0].size()) : 0u;
+    };
+    auto* nearMr = nearTree->getComponent<eng::MeshRenderer>();
+    auto* farMr = farTree->getComponent<eng::MeshRenderer>();
+    ASSERT_GT(indices(farMr->farMesh), 0u);
+    EXPECT_LT(indices(farMr->farMesh) * 3, indices(farMr->mesh) * 2) << "the far version has at most two thirds";
+
+    auto drawn = [&](int level) {
+        RenderSystem::get().renderer()->setQualityLevel(level);
+        auto items = draw().views.at(0).opaque;
+        std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.viewDepth < b.viewDepth; });
+        std::vector<uint32_t> counts;
+        for (const auto& d : items) counts.push_back(d.indexCount);
+        return counts;
+    };
+    const std::vector<uint32_t> high{indices(nearMr->mesh), indices(farMr->farMesh)};
+    EXPECT_EQ(drawn(2), high);
+    // Low draws far versions from 0.6 of the distance: a tree 40 m away is far there only.
+    farTree->transform().setPosition({-3, 0, 40});
+    EXPECT_EQ(drawn(2), (std::vector<uint32_t>{indices(nearMr->mesh), indices(farMr->mesh)}));
+    EXPECT_EQ(drawn(0), high);
+}
+
 // A headless run that draws nothing decodes each texture file (a bad one is still reported) but
 // keeps only its size; its materials draw as the checker without complaint.
 TEST_F(RenderComponentsTest, ARunThatDrawsNothingKeepsTextureSizesButNotPixels) {

@@ -85,6 +85,10 @@ void setColor3(GLint l, Color c) { glUniform3f(l, c.r, c.g, c.b); }
 // extra flush, so only software GL flushes.)
 constexpr int kSoftwareFlushDraws = 8;
 
+// How far below the horizon (the y of a unit direction) the sky dome reaches: its gradient has
+// turned into the ground colour there (see kSkyVertex).
+constexpr float kDomeSkirt = 0.25f;
+
 class GlBackend final : public RenderBackend {
 public:
     explicit GlBackend(Window& w) : window_(w) {}
@@ -262,6 +266,17 @@ bool GlBackend::init() {
 
     {
         MeshData dome = mesh::sphere(1.0f, 48, 24);  // fine enough for the per-vertex sun glow
+        // Only the sky and a skirt below the horizon, down to where the dome's colour has
+        // reached the ground colour (the view's clear colour below it): the ground and the
+        // horizon ring cover the rest, and a software rasteriser pays for every pixel a
+        // triangle covers, hidden or not.
+        std::vector<uint32_t> kept;
+        for (size_t t = 0; t + 2 < dome.indices.size(); t += 3) {
+            const uint32_t* tri = &dome.indices[t];
+            if (std::max({dome.positions[tri[0]].y, dome.positions[tri[1]].y, dome.positions[tri[2]].y}) > -kDomeSkirt)
+                kept.insert(kept.end(), tri, tri + 3);
+        }
+        dome.indices = std::move(kept);
         glGenVertexArrays(1, &skyVao_);
         glGenBuffers(1, &skyVbo_);
         glGenBuffers(1, &skyIbo_);
@@ -899,10 +914,11 @@ void GlBackend::drawView(const FramePlan& plan, const ViewPlan& v) {
     if (v.clear == ClearMode::SolidColor) {
         glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1);
         clear |= GL_COLOR_BUFFER_BIT;
-    } else if (v.clear == ClearMode::Sky && !plan.skyDome) {
-        // A clear is nearly free where the dome is a full-screen pass: the colour a third of
-        // the way from the horizon to the top.
-        Color c = lerp(plan.sky.horizon, plan.sky.top, 0.35f);
+    } else if (v.clear == ClearMode::Sky) {
+        // A clear is nearly free where the dome is a full-screen pass: without the dome the
+        // colour a third of the way from the horizon to the top; with it the ground colour the
+        // dome's skirt ends on.
+        Color c = plan.skyDome ? plan.sky.ground : lerp(plan.sky.horizon, plan.sky.top, 0.35f);
         glClearColor(c.r, c.g, c.b, 1);
         clear |= GL_COLOR_BUFFER_BIT;
     }

@@ -145,8 +145,10 @@ uniform vec3 uGround;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform float uSunSize;
+uniform vec4 uCloud;       // cover, scale, wind offset x, wind offset y
 out float vCloudFade;
 out float vSunLight;
+out vec2 vCloudUv;
 #endif
 out vec3 vColor;
 out vec3 vDir;
@@ -158,6 +160,9 @@ void main() {
     vColor += uSunColor * (pow(s, 24.0 / max(uSunSize, 0.05)) * 0.35);
     vSunLight = s * 0.4;
     vCloudFade = smoothstep(0.0, 0.12, max(y, 0.0)) * 0.92;
+    // The cloud layer as a flat ceiling seen from below; near the horizon, where this bends
+    // fastest between the dome's rings, the clouds have faded out.
+    vCloudUv = aPos.xz / (max(y, 0.0) + 0.08) * uCloud.y + uCloud.zw;
 #endif
     vDir = aPos;
     vec4 p = uViewProj * vec4(uEye + aPos * uRadius, 1.0);
@@ -178,16 +183,20 @@ uniform vec3 uCloudShade;
 uniform float uSunSize;
 in float vCloudFade;
 in float vSunLight;
+in vec2 vCloudUv;
 #endif
 out vec4 oColor;
 void main() {
     vec3 c = vColor;
 #ifdef CLOUDS
-    vec3 d = normalize(vDir);
-    // The sun's hard disc with a soft rim (its glow came with the vertex colour).
-    c += uSunColor * (smoothstep(1.0 - 0.00012 * uSunSize, 1.0 - 0.00006 * uSunSize, dot(d, uToSun)) * 3.0);
-    vec2 uv = d.xz / (max(d.y, 0.0) + 0.08) * uCloud.y + uCloud.zw;
-    float n = texture(uTex, uv).r;
+    // The sun's hard disc with a soft rim (its glow came with the vertex colour), worked out
+    // only in the blocks of pixels around it.
+    float toSun = dot(vDir, uToSun);
+    if (toSun > 0.99) {
+        c += uSunColor * (smoothstep(1.0 - 0.00012 * uSunSize, 1.0 - 0.00006 * uSunSize,
+                                     dot(normalize(vDir), uToSun)) * 3.0);
+    }
+    float n = texture(uTex, vCloudUv).r;
     float edge = 1.0 - uCloud.x;
     float cloud = smoothstep(edge, edge + 0.28, n) * vCloudFade;
     vec3 lit = mix(uCloudShade, uCloudColor, clamp((n - edge) * 1.2, 0.0, 0.6) + vSunLight);

@@ -86,7 +86,7 @@ const std::vector<QualityDef>& qualityLevels() {
          .particleFraction = 0.5f, .blurSamples = 0, .maxLocalLights = 4, .skyDome = false, .clouds = false,
          .detailDistance = 0.6f},
         {.name = "Medium", .shadows = ShadowMode::Blob, .shadowMapSize = 1024, .anisotropy = 4,
-         .renderScale = 0.75f, .antiAlias = AntiAlias::Fxaa, .blurSamples = 4},
+         .renderScale = 0.625f, .antiAlias = AntiAlias::Fxaa, .blurSamples = 4, .detailDistance = 0.8f},
         {.name = "High", .shadows = ShadowMode::Map, .shadowMapSize = 2048, .anisotropy = 8,
          .antiAlias = AntiAlias::Msaa, .msaaSamples = 4},
     };

@@ -181,9 +181,9 @@ struct QualityDef {
 /// The built-in levels, cheapest first: "Low" (software GL and phone-class GPUs: the 3D at
 /// half size stretched with filtering under a full-size canvas, blob shadows, half the
 /// particles, a plain sky with its horizon, cheaper meshes and fewer far objects sooner),
-/// "Medium" (the 3D at three quarters, smoothed by FXAA as it is stretched, blob shadows,
-/// 4x anisotropy, the sky dome with clouds), "High" (full size, 4x multisampling, the shadow
-/// map, 8x anisotropy).
+/// "Medium" (the 3D at five eighths, smoothed by FXAA as it is stretched, blob shadows,
+/// 4x anisotropy, the sky dome with clouds, far meshes and draw distances at 0.8), "High"
+/// (full size, 4x multisampling, the shadow map, 8x anisotropy).
 const std::vector<QualityDef>& qualityLevels();
 
 /// What one render() did.

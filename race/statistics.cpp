@@ -319,8 +319,16 @@ void Statistics::CheckForRespawn() {
             return;
         }
     }
-    const float roll = transform().localEulerAngles().z;
-    const bool stuck = (roll > 80 && roll < 280) || (rm->forceWrongwayRespawn && goingWrongway);
+    // Rolled over: the roll angle between 80 and 280 degrees. The Euler angles cost
+    // trigonometry, so they are only worked out when the truck's up leans far: with up.y
+    // above 0.2 the roll is within 80 degrees of level (up.y = cos roll * cos pitch).
+    const eng::Quat q = transform().localRotation();
+    bool rolled = false;
+    if (1 - 2 * (q.x * q.x + q.z * q.z) <= 0.2f) {
+        const float roll = transform().localEulerAngles().z;
+        rolled = roll > 80 && roll < 280;
+    }
+    const bool stuck = rolled || (rm->forceWrongwayRespawn && goingWrongway);
     if (!stuck) {
         reviveTimer = 0;
         return;

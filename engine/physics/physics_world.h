@@ -143,6 +143,9 @@ public:
     bool isGrounded(WheelId id) const;
     /// The last step's contact; false (and a hit with a zero normal) when airborne.
     bool groundHit(WheelId id, WheelHit& out) const;
+    /// The last step's contact, or null when airborne (or no such wheel): no copy, for the
+    /// many readers a step has.
+    const WheelHit* groundHitOf(WheelId id) const;
     /// Wheel centre and rotation (steer and spin included), for the visible mesh.
     Pose wheelPose(WheelId id) const;
 

@@ -40,21 +40,22 @@ bool WheelCollider::isGrounded() const {
 }
 
 bool WheelCollider::getGroundHit(WheelHit& hit) const {
-    hit = WheelHit{};
-    if (!wheel_.valid()) return false;
     PhysicsSystem& sys = PhysicsSystem::get();
-    physics::WheelHit h;
-    if (!sys.world().groundHit(id(wheel_), h)) return false;
-    hit.point = h.point;
-    hit.normal = h.normal;
-    hit.forwardDir = h.forwardDir;
-    hit.sidewaysDir = h.sidewaysDir;
-    hit.force = h.force;
-    hit.forwardSlip = h.forwardSlip;
-    hit.sidewaysSlip = h.sidewaysSlip;
-    if (!ground_ || groundHandle_.index != h.collider.index || groundHandle_.generation != h.collider.generation) {
-        ground_ = sys.colliderOf(h.collider);
-        groundHandle_ = {h.collider.index, h.collider.generation};
+    const physics::WheelHit* h = wheel_.valid() ? sys.world().groundHitOf(id(wheel_)) : nullptr;
+    if (!h) {
+        hit = WheelHit{};
+        return false;
+    }
+    hit.point = h->point;
+    hit.normal = h->normal;
+    hit.forwardDir = h->forwardDir;
+    hit.sidewaysDir = h->sidewaysDir;
+    hit.force = h->force;
+    hit.forwardSlip = h->forwardSlip;
+    hit.sidewaysSlip = h->sidewaysSlip;
+    if (!ground_ || groundHandle_.index != h->collider.index || groundHandle_.generation != h->collider.generation) {
+        ground_ = sys.colliderOf(h->collider);
+        groundHandle_ = {h->collider.index, h->collider.generation};
     }
     hit.collider = ground_;
     return true;

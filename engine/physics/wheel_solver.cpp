@@ -300,6 +300,10 @@ bool PhysicsWorld::isGrounded(WheelId id) const {
     const WheelRec* w = impl_->get(id);
     return w && w->grounded;
 }
+const WheelHit* PhysicsWorld::groundHitOf(WheelId id) const {
+    const WheelRec* w = impl_->get(id);
+    return w && w->grounded ? &w->hit : nullptr;
+}
 bool PhysicsWorld::groundHit(WheelId id, WheelHit& out) const {
     const WheelRec* w = impl_->get(id);
     out = w ? w->hit : WheelHit{};

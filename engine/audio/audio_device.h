@@ -39,6 +39,9 @@ public:
     virtual std::string name() const = 0;
     /// Whether it plays the clips' samples; while it does not, loaded clips drop theirs.
     virtual bool readsSamples() const { return true; }
+    /// Whether anyone hears it. While nobody does, a voice is told only what its clock needs
+    /// (pitch, with the Doppler shift, and looping): no gain, no position.
+    virtual bool heard() const { return true; }
 
     /// A new voice, or kNoVoice when the backend has no more.
     virtual VoiceId createVoice() = 0;

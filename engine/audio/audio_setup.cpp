@@ -13,7 +13,7 @@ void startAudio(const AppConfig& cfg) {
     registerAudioComponents();
     auto& sys = AudioSystem::get();
     if (cfg.headless) {
-        sys.setDevice(std::make_unique<NullDevice>());
+        sys.setDevice(std::make_unique<NullDevice>(false));
         return;
     }
     std::string why;
@@ -22,7 +22,7 @@ void startAudio(const AppConfig& cfg) {
         sys.setDevice(std::move(dev));
     } else {
         log::warning("audio: ", why, "; the game runs silently");
-        sys.setDevice(std::make_unique<NullDevice>());
+        sys.setDevice(std::make_unique<NullDevice>(false));
     }
 }
 

@@ -49,6 +49,7 @@ void AudioSystem::setDevice(std::unique_ptr<AudioDevice> device) {
         if (v.inUse) device_->releaseClip(v.id);
     voices_.clear();  // the voices belong to the old device
     device_ = device ? std::move(device) : std::make_unique<NullDevice>();
+    heard_ = device_->heard();
     sentListenerGain_ = -1;
     warnedFull_ = false;
 }
@@ -247,6 +248,11 @@ VoiceParams AudioSystem::paramsAt(Vec3 position, Vec3 velocity, float volume, fl
                                   float minD, float maxD, AudioRolloffMode mode, const std::vector<Vec2>& curve,
                                   float doppler) const {
     VoiceParams p;
+    if (!heard_) {  // only the clock: the pitch as below
+        const float shift = blend > 0 ? dopplerFactor(position, velocity, listener_.position, listener_.velocity, doppler * blend) : 1;
+        p.pitch = std::max(pitch * shift, kMinPitch);
+        return p;
+    }
     float gain = mute ? 0.0f : volume;
     float shift = 1;
     if (blend > 0) {

@@ -80,6 +80,7 @@ private:
                          float doppler) const;
 
     std::unique_ptr<AudioDevice> device_;
+    bool heard_ = true;  // device_->heard()
     std::vector<Voice> voices_;
     std::vector<AudioSource*> sources_;  // sources holding voices
     std::vector<int> pointVoices_;

@@ -21,8 +21,12 @@ public:
         int plays = 0;       // times play() started it from the start
     };
 
+    /// `heard` false: the game's own silent device (no sound device, or headless), whose
+    /// voices' gains and positions nobody reads; tests that look at them keep the default.
+    explicit NullDevice(bool heard = true) : heard_(heard) {}
     std::string name() const override { return "null"; }
     bool readsSamples() const override { return false; }
+    bool heard() const override { return heard_; }
     VoiceId createVoice() override;
     void releaseClip(VoiceId v) override;
     void setClip(VoiceId v, const AudioClip& clip) override;
@@ -47,6 +51,7 @@ private:
     Voice& voice(VoiceId v) { return voices_.at(v - 1); }
     std::vector<Voice> voices_;
     float listenerGain_ = 1;
+    bool heard_ = true;
 };
 
 }  // namespace eng::audio

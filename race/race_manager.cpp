@@ -380,11 +380,8 @@ void RaceManager::KnockoutRacer(Statistics* racer, bool fromPause) {
     if (racer->isPlayer()) {
         SwitchRaceState(RaceState::KnockedOut);
         racer->AIMode();
-        // Leaving from the pause is not running out of time: a race without knock-outs says
-        // the player left it instead of "TIMED OUT".
         const char* title = _raceType == RaceType::Elimination   ? "ELIMINATED"
                             : _raceType == RaceType::LapKnockout ? "KNOCKED OUT"
-                            : fromPause                          ? "RACE ABANDONED"
                                                                  : "TIMED OUT";
         const char* reason = fromPause                               ? "You Left From Race"
                              : _raceType == RaceType::Elimination   ? "You were eliminated from the race."
@@ -394,10 +391,7 @@ void RaceManager::KnockoutRacer(Statistics* racer, bool fromPause) {
         if (ReplayManager* rp = getComponent<ReplayManager>()) rp->StopRecording();
     }
     if (showRaceInfoMessages) {
-        const char* what = _raceType == RaceType::Elimination   ? " eliminated."
-                           : _raceType == RaceType::LapKnockout ? " knocked out."
-                           : fromPause && racer->isPlayer()     ? " left the race."
-                                                                : " timed out.";
+        const char* what = _raceType == RaceType::Elimination ? " eliminated." : _raceType == RaceType::LapKnockout ? " knocked out." : " timed out.";
         showInfo(racer->racerDetails.racerName + what, 2.0f);
     }
     ChangeLayer(&racer->gameObject(), "IgnoreCollision");

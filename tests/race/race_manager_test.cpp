@@ -272,8 +272,7 @@ TEST_F(RaceManagerTest, KnockOutTextsFollowTheRaceType) {
         {"Elimination", false, "ELIMINATED", "You were eliminated from the race.", "YOU eliminated."},
         {"LapKnockout", false, "KNOCKED OUT", "You were knocked out of the race.", "YOU knocked out."},
         {"LapKnockout", true, "KNOCKED OUT", "You Left From Race", "YOU knocked out."},
-        {"Circuit", true, "RACE ABANDONED", "You Left From Race", "YOU left the race."},  // not a time-out
-        {"Checkpoints", true, "RACE ABANDONED", "You Left From Race", "YOU left the race."},
+        {"Circuit", true, "TIMED OUT", "You Left From Race", "YOU timed out."},
     };
     for (const Case& c : cases) {
         eng::World::get().clearAll();

@@ -454,8 +454,11 @@ void RaceManager::CalculateRaceRewards(int pos) {
 // ---- pause, respawn, ghost ----
 
 void RaceManager::PauseRace() {
-    // A knocked-out player's race is over too: a pause there would resume into a race they left.
-    if (raceCompleted || _raceState == RaceState::StartingGrid || _raceState == RaceState::KnockedOut) return;
+    // Over the race end pages (finished or knocked out) there is no race to pause: a pause
+    // there would stop the clock their buttons' fades run on, and resume into a race left.
+    if (raceCompleted || _raceState == RaceState::StartingGrid || _raceState == RaceState::Complete ||
+        _raceState == RaceState::KnockedOut)
+        return;
     race::SoundManager* sm = race::SoundManager::instance.get();
     if (_raceState == RaceState::Paused) {
         // Back where the pause was taken: paused on the nitro offer or the help panel, the

@@ -1,5 +1,6 @@
 #include "race/register_race_hud.h"
 
+#include "frontend/back_key.h"
 #include "frontend/level_fail_page_handler.h"
 #include "frontend/lvl_complete_page_handler.h"
 #include "race/help_page_handler.h"
@@ -10,5 +11,6 @@ void registerRaceHudComponents() {
     eng::registerComponent<HelpPageHandler>();
     eng::registerComponent<LvlCompletePageHandler>();
     eng::registerComponent<LevelFailPageHandler>();
+    eng::registerComponent<BackKey>();  // the end pages' back key
     RaceUI::registerVideoRewards();
 }

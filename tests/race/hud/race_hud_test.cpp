@@ -293,6 +293,26 @@ TEST_F(RaceHudButtonsTest, APauseTakenBeforeTheCountdownResumesWhereItWasAndTheR
     EXPECT_EQ(race()._raceState, RaceState::KnockedOut) << "no pause over the fail page";
 }
 
+TEST_F(RaceHudButtonsTest, TheBackKeyOnTheRaceEndPagesGoesHomeOnceTheirHomeWayShows) {
+    auto home = [] { return eng::SceneManager::activeSceneName() == "EngineTest"; };
+    for (int rank : {3, 1}) {
+        SCOPED_TRACE("finished " + std::to_string(rank));
+        play("");  // no key of the last round left to come
+        RaceUI* ui = racing();
+        ASSERT_TRUE(ui);
+        ui->menuScene = "EngineTest";  // any scene of the build stands in for the menu
+        finishAs(rank);
+        play("t=0.1 key tap Escape\nt=3.5 key tap Escape\n");
+        if (rank > 2) {  // the fail page's HOME shows at once
+            EXPECT_TRUE(runUntil(home, 3));
+            continue;
+        }
+        run(3);
+        EXPECT_EQ(RaceUI::instance.get(), ui) << "the complete page's CONTINUE shows only after 3 s";
+        EXPECT_TRUE(runUntil(home, 3));
+    }
+}
+
 TEST_F(RaceHudButtonsTest, APlayerBelowTheStandingsRowsSeesTheirOwnPlaceOnTheLastRow) {
     RaceUI* ui = loadRace("Track01", "Circuit", 3, 7);
     ASSERT_TRUE(ui);

@@ -438,6 +438,8 @@ public:
     bool isGrounded() const;
     /// The last step's contact; false (and a hit with a zero normal) when airborne.
     bool getGroundHit(WheelHit& hit) const;
+    /// The same without the collider, for code that reads the contact every step.
+    bool getGroundHit(WheelHitData& hit) const;
     /// Wheel centre and rotation (steer and spin included), for the visible mesh.
     void getWorldPose(Vec3& position, Quat& rotation) const;
     Rigidbody* attachedRigidbody() const { return attached_.get(); }

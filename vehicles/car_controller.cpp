@@ -279,7 +279,7 @@ void Car_Controller::WheelAllignment() {
 void Car_Controller::WheelSpin() {
     for (size_t i = 0; i < wheelcolliderList.size() && i < wheelsComponent.size(); ++i) {
         if (!wheelcolliderList[i] || !wheelsComponent[i]) continue;
-        eng::WheelHit hit;
+        eng::WheelHitData hit;
         wheelcolliderList[i]->getGroundHit(hit);
         wheelsComponent[i]->shouldEmit = std::fabs(hit.forwardSlip) >= forwardSlipLimit ||
                                          std::fabs(hit.sidewaysSlip) >= sidewaySlipLimit;
@@ -289,7 +289,7 @@ void Car_Controller::WheelSpin() {
 void Car_Controller::DriftController() {
     auto* drift = getComponent<DriftPointController>();
     if (!drift) return;
-    eng::WheelHit hit;
+    eng::WheelHitData hit;
     if (eng::WheelCollider* rl = wheel(RL)) rl->getGroundHit(hit);
     drift->drifting = std::fabs(hit.sidewaysSlip) > sidewaySlipLimit;
 }
@@ -410,7 +410,7 @@ void Car_Controller::StabilizerBars() {
         eng::WheelCollider* wr = wheel(right);
         if (!wl || !wr) return;
         auto travelOf = [](eng::WheelCollider* w, bool& grounded) {
-            eng::WheelHit hit;
+            eng::WheelHitData hit;
             grounded = w->getGroundHit(hit);
             if (!grounded || w->suspensionDistance <= 0) return 1.0f;
             const eng::Vec3 local = w->transform().inverseTransformPoint(hit.point);

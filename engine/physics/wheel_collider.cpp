@@ -46,6 +46,21 @@ bool WheelCollider::getGroundHit(WheelHit& hit) const {
         hit = WheelHit{};
         return false;
     }
+    getGroundHit(static_cast<WheelHitData&>(hit));
+    if (!ground_ || groundHandle_.index != h->collider.index || groundHandle_.generation != h->collider.generation) {
+        ground_ = sys.colliderOf(h->collider);
+        groundHandle_ = {h->collider.index, h->collider.generation};
+    }
+    hit.collider = ground_;
+    return true;
+}
+
+bool WheelCollider::getGroundHit(WheelHitData& hit) const {
+    const physics::WheelHit* h = wheel_.valid() ? PhysicsSystem::get().world().groundHitOf(id(wheel_)) : nullptr;
+    if (!h) {
+        hit = WheelHitData{};
+        return false;
+    }
     hit.point = h->point;
     hit.normal = h->normal;
     hit.forwardDir = h->forwardDir;
@@ -53,11 +68,6 @@ bool WheelCollider::getGroundHit(WheelHit& hit) const {
     hit.force = h->force;
     hit.forwardSlip = h->forwardSlip;
     hit.sidewaysSlip = h->sidewaysSlip;
-    if (!ground_ || groundHandle_.index != h->collider.index || groundHandle_.generation != h->collider.generation) {
-        ground_ = sys.colliderOf(h->collider);
-        groundHandle_ = {h->collider.index, h->collider.generation};
-    }
-    hit.collider = ground_;
     return true;
 }
 

@@ -57,6 +57,7 @@ protected:
         VehicleControl* v = startTrackRace(scene, truck, 1, 0);
         if (!v) return {};
         const race::TrackData* track = eng::findObjectOfType<race::TrackBuilder>()->data();
+        ap->trace = std::getenv("AUTOPILOT_TRACE") != nullptr;  // the test driver's own trace
         ap->gripAt = [track](eng::Vec3 p) {
             const int i = track->nearest(p);
             return track->gripOf(track->roadSurfaces[static_cast<size_t>(track->roadSurface[static_cast<size_t>(i)])]);

@@ -45,8 +45,6 @@ protected:
             float lateral = 0;
             const int n = t.nearest(b->position(), &lateral);
             const float beyond = side * lateral - (side < 0 ? t.barrierLeft(n) : t.barrierRight(n));
-            if (getenv("BTRACE") && i==347 && angle==30) printf("f=%d beyond=%.2f y=%.2f v=%.1f rot=%.0f %.0f %.0f\n", f, beyond, b->position().y, b->velocity().magnitude(), truck.transform().eulerAngles().x, truck.transform().eulerAngles().y, truck.transform().eulerAngles().z);
-            if (getenv("BTRACE") && i==130 && angle==90 && speed > 59 && speed < 61) printf("f=%d beyond=%.2f y=%.2f v=%.1f rot=%.0f %.0f %.0f\n", f, beyond, b->position().y, b->velocity().magnitude(), truck.transform().eulerAngles().x, truck.transform().eulerAngles().y, truck.transform().eulerAngles().z);
             if (beyond > 0) {
                 out.inside = false;
                 out.where = truck.name() + " at point " + std::to_string(i) + (side < 0 ? " left" : " right") + ", " +

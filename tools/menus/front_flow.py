@@ -138,7 +138,7 @@ def car_selection_scene(trucks):
     lock = obj("Locked", [rect("bottom-right", (-300, 32), (96, 96), (1, 0)), image("icon:lock", WHITE)], id="lockedImg")
     price = text("Price", "", 40, "bottom-right", (-24, 44), (210, 72), YELLOW, align="MiddleLeft", pivot=(1, 0),
                  id="truckPrice")
-    price_coin = icon("PriceCoin", "money", 48, "bottom-right", (-258, 56), YELLOW, id="priceCoin")
+    price_coin = icon("PriceCoin", "money", 48, "bottom-right", (-268, 80), YELLOW, id="priceCoin")
     arrows = [button("PrevBtn", [call("cars", "PreviousArrow")], "left", (24, 40), (96, 96), CHIP, glyph="chevron-left",
                      pivot=(0, 0.5)),
               button("NextBtn", [call("cars", "NextArrow")], "right", (-24, 40), (96, 96), CHIP, glyph="chevron-right",

@@ -13,7 +13,6 @@
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "state/player_data.h"
-#include "state/store_manager.h"
 #include "state/progression.h"
 #include "state/save_keys.h"
 
@@ -99,8 +98,9 @@ void CarSelectionHandler::onFrame() {
 }
 
 void CarSelectionHandler::UpdateUI() {
-    // The balance shown is the coins, as on every other page: the trucks here are priced in coins.
-    if (playerCurrency) playerCurrency->text = eng::formatN0(StoreManager::GetCoins());
+    // This page shows the currency balance (each visit adds to it); the trucks' prices are in
+    // coins, which the garage pays them with, so they carry the coin icon instead of " Cr".
+    if (playerCurrency) playerCurrency->text = "$ " + eng::formatN0(PlayerData::currency);
     if (loadingPanel) loadingPanel->setActive(false);
     if (menuVehicles.empty()) return;
     const MenuVehicle& v = menuVehicles[static_cast<size_t>(vehicleIndex)];

@@ -78,7 +78,7 @@ TEST_F(FlowTest, ALockedModeSaysHowItOpensAndStays) {
 TEST_F(FlowTest, TheArrowsWrapAndEachVisitAddsTenThousand) {
     toTrucks();
     EXPECT_EQ(PlayerData::currency, 110000) << "a fresh install's 100000, plus this visit";
-    EXPECT_EQ(textOf("Canvas/Currency/Amount"), "0") << "the balance shown is the coins, as everywhere else";
+    EXPECT_EQ(textOf("Canvas/Currency/Amount"), "$ 110,000");
     EXPECT_EQ(truckShown(), 0);
     EXPECT_EQ(textOf("Canvas/Stats/Name"), "Ranger");
     EXPECT_TRUE(shown("Canvas/SelectBtn")) << "the first truck is owned";

@@ -143,10 +143,9 @@ def car_selection_scene(trucks):
                      pivot=(0, 0.5)),
               button("NextBtn", [call("cars", "NextArrow")], "right", (-24, 40), (96, 96), CHIP, glyph="chevron-right",
                      pivot=(1, 0.5))]
-    # The coin balance, shown as on the main game's pages (coin icon, then the amount).
+    # The currency balance ("$ 110,000"); the coin balance is on the garage's pages.
     money = obj("Currency", [rect("top-right", (-24, -24), (300, 96), (1, 1)), image("ui:rounded-panel", CHIP)],
-                [icon("Icon", "money", 48, "left", (44, 0), YELLOW),
-                 text("Amount", "", 40, "stretch", (36, 0), (-104, 0), YELLOW, align="MiddleRight", id="currency")])
+                [text("Amount", "", 40, "stretch", (0, 0), (-32, 0), GREEN, id="currency")])
     handler = obj("CarSelection", [{
         "type": "CarSelectionHandler", "loadingPanel": {"ref": "loading"}, "loadingBar": {"ref": "Canvas/Loading/Bar/Fill"},
         "vehicleName": {"ref": "truckName"}, "selectVehicleButton": {"ref": "selectBtn"},

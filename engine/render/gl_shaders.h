@@ -297,8 +297,9 @@ void main() {
     float range = max(max(la, lb), max(lc, ld)) - min(min(la, lb), min(lc, ld));
     vec3 color = smoothed;
     // Most of a frame is no edge: those pixels (whole blocks of them on a software rasteriser,
-    // which skips a branch no pixel of the block takes) stop at the stretch.
-    if (range > 0.04) {
+    // which skips a branch no pixel of the block takes) stop at the stretch. So do the small
+    // steps of texture detail (grass, asphalt), where the blend below would be slight.
+    if (range > 0.08) {
         vec2 dir = vec2(-((la + lb) - (lc + ld)), (la + lc) - (lb + ld));
         // As FXAA: the flatter the edge, the longer the step along it (up to 2 texels each way).
         dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + max((la + lb + lc + ld) * 0.03125, 0.0078)),

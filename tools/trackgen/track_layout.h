@@ -18,9 +18,8 @@ inline constexpr double kVergeWidth = 4.0;
 inline constexpr double kBarrierHeight = 1.2;
 inline constexpr double kBarrierThickness = 0.6;
 // The barriers' collider stands this tall whatever they look like: trucks must not ride up
-// over a knee-high wall at speed, and the monster truck driven square at a 5 m box climbed its
-// face on its big wheels and body to 8-10 m, over the top.
-inline constexpr double kBarrierWallHeight = 10.0;
+// over a knee-high wall at speed.
+inline constexpr double kBarrierWallHeight = 5.0;
 // Route limits a truck can drive (m).
 inline constexpr double kMinRoadWidth = 14.0;
 inline constexpr double kMinBendRadius = 25.0;

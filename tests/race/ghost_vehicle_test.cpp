@@ -110,6 +110,7 @@ TEST_F(GhostTest, GhostFilesRoundTripAndBadOnesAreRefused) {
     EXPECT_EQ(back->key, good.key);
     EXPECT_EQ(back->frames.size(), 2000u);
     EXPECT_EQ(back->frames[1234].Position.x, 1234);
+    EXPECT_EQ(ghost_file::serialize(*back), bytes) << "a ghost the game wrote must load to the very same lap";
 
     std::string flipped = bytes;
     flipped[bytes.size() / 2] ^= 0x10;

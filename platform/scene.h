@@ -42,23 +42,23 @@ public:
     Vec3 localPosition() const { return localPos_; }
     void setLocalPosition(Vec3 p) {
         localPos_ = p;
-        ++version_;
+        wrote();
     }
     Quat localRotation() const { return localRot_; }
     void setLocalRotation(Quat q) {
         localRot_ = q.normalized();
-        ++version_;
+        wrote();
     }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) {
         localScale_ = s;
-        ++version_;
+        wrote();
     }
     /// Euler angles in degrees, each in [0, 360).
     Vec3 localEulerAngles() const { return localRot_.eulerAngles(); }
     void setLocalEulerAngles(Vec3 e) {
         localRot_ = Quat::euler(e);
-        ++version_;
+        wrote();
     }
 
     Vec3 position() const;
@@ -103,6 +103,13 @@ public:
     /// over the object and its parents (chainVersion), taken with World's structure epoch
     /// (which a change of parent moves), tells a cache of its world pose whether it still holds.
     uint64_t chainVersion() const;
+    /// The same sum up to, not including, `top` (all the way up when `top` is not a parent).
+    uint64_t chainVersionBelow(const GameObject& top) const;
+    /// A watched transform's writes move one count for all of them (watchedWrites): a cache
+    /// over many transforms that rarely move (the track's colliders) looks at them only when it
+    /// moved. Watching lasts for the object's life.
+    void watch() { watched_ = true; }
+    static uint64_t watchedWrites() { return watchedWrites_; }
     /// Direct child by name, or null.
     Transform* find(std::string_view name) const;
     Transform* root() const;
@@ -116,6 +123,13 @@ private:
     Quat localRot_{};
     Vec3 localScale_{1, 1, 1};
     uint64_t version_ = 0;
+    bool watched_ = false;
+    static inline uint64_t watchedWrites_ = 0;
+
+    void wrote() {
+        ++version_;
+        if (watched_) ++watchedWrites_;
+    }
 };
 
 class Component {
@@ -238,6 +252,8 @@ public:
     bool compareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void setLayer(int layer);
+    /// Goes up whenever any object's layer changes.
+    static uint64_t layerEpoch() { return layerEpoch_; }
 
     bool activeSelf() const { return activeSelf_; }
     /// Active and every parent active.
@@ -325,6 +341,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    static inline uint64_t layerEpoch_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // true once in a scene and active
     bool persistent_ = false;

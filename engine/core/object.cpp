@@ -30,7 +30,12 @@ void GameObject::setTag(std::string t) {
     World::structureChanged();  // the find-by-tag answers change
 }
 
-void GameObject::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::setLayer(int layer) {
+    const int clamped = std::clamp(layer, 0, 31);
+    if (clamped == layer_) return;
+    layer_ = clamped;
+    ++layerEpoch_;
+}
 
 GameObject* GameObject::root() {
     GameObject* g = this;
@@ -163,6 +168,12 @@ uint64_t Transform::chainVersion() const {
     return v;
 }
 
+uint64_t Transform::chainVersionBelow(const GameObject& top) const {
+    uint64_t v = 0;
+    for (const GameObject* g = owner_; g && g != &top; g = g->parent()) v += g->transform().version_;
+    return v;
+}
+
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
     for (const GameObject* g = owner_->parent(); g; g = g->parent()) s = scale(g->transform().localScale_, s);
@@ -172,13 +183,13 @@ Vec3 Transform::lossyScale() const {
 void Transform::setPosition(Vec3 p) {
     const GameObject* par = owner_->parent();
     localPos_ = par ? par->transform().inverseTransformPoint(p) : p;
-    ++version_;
+    wrote();
 }
 
 void Transform::setRotation(Quat q) {
     const GameObject* par = owner_->parent();
     localRot_ = (par ? par->transform().rotation().inverse() * q : q).normalized();
-    ++version_;
+    wrote();
 }
 
 Vec3 Transform::transformPoint(Vec3 p) const {
@@ -212,7 +223,7 @@ void Transform::rotate(Vec3 e, bool world) {
     if (world) setRotation(r * rotation());
     else {
         localRot_ = (localRot_ * r).normalized();
-        ++version_;
+        wrote();
     }
 }
 
@@ -255,7 +266,7 @@ void Transform::setParent(Transform* p, bool worldPositionStays) {
         Vec3 ps = p ? p->lossyScale() : Vec3::one();
         auto safeDiv = [](float a, float b) { return std::fabs(b) < 1e-12f ? a : a / b; };
         localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
-        ++version_;
+        wrote();
     }
 }
 

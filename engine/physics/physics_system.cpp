@@ -84,6 +84,8 @@ void PhysicsSystem::reset() {
     materials_.clear();
     shapesDirty_ = false;
     queriesHitTriggers_ = true;
+    collidersChanged_ = true;
+    bodyColliders_.clear();
 }
 
 // ---- registration ----
@@ -119,6 +121,7 @@ void PhysicsSystem::removeBody(Rigidbody& rb) {
     rb.angularVelocity_ = world_->angularVelocity(id);
     // The world drops the body's colliders and wheels with it; they are rebuilt (static, or on
     // an outer body) at the next sync unless they leave too.
+    collidersChanged_ = true;
     for (auto& [serial, e] : colliders_)
         if (e.built && e.body == &rb) {
             e.built = false;
@@ -153,6 +156,7 @@ void PhysicsSystem::removeCollider(Collider& c) {
         dropCollider(it->second);
         colliders_.erase(it);
     }
+    collidersChanged_ = true;
     std::erase_if(ignoredPairs_, [&](const auto& p) { return p.first == c.serial_ || p.second == c.serial_; });
     c.serial_ = 0;
 }
@@ -225,6 +229,7 @@ MaterialId PhysicsSystem::materialFor(const PhysicMaterial& m) {
 }
 
 void PhysicsSystem::dropCollider(ColliderEntry& e) {
+    collidersChanged_ = true;
     if (e.c->collider_.valid()) world_->destroyCollider(colliderId(e.c->collider_));
     e.c->collider_.reset();
     e.c->attached_.reset();
@@ -233,6 +238,7 @@ void PhysicsSystem::dropCollider(ColliderEntry& e) {
 }
 
 void PhysicsSystem::buildCollider(ColliderEntry& e, Rigidbody* body) {
+    collidersChanged_ = true;
     Collider& c = *e.c;
     GameObject& obj = c.gameObject();
     Vec3 s = obj.transform().lossyScale();
@@ -332,6 +338,7 @@ void PhysicsSystem::buildWheel(WheelEntry& e, Rigidbody* body) {
         return;
     }
     e.pose = poseInAncestor(w.gameObject(), body->gameObject(), {w.center, Quat{}}).value();  // body: nearest up
+    e.seenStructure = 0;  // looked at again on the next step
     WheelDef def;
     def.body = bodyId(body->body_);
     def.localPosition = e.pose.position;
@@ -370,43 +377,67 @@ void PhysicsSystem::pushPoses() {
         e.lastPosition = p;
         e.lastRotation = q;
     }
-    for (auto& [serial, e] : colliders_) {
-        if (!e.built) continue;
-        GameObject& obj = e.c->gameObject();
-        // Most colliders are the track's and never move: their transforms tell when to look.
-        const uint64_t structure = World::structureEpoch(), version = obj.transform().chainVersion();
-        const bool unchanged = e.seenStructure == structure && e.seenVersion == version;
-        if (!unchanged && obj.transform().lossyScale() != e.scale) {
-            shapesDirty_ = true;
-            dropCollider(e);
-            continue;
-        }
-        if (!e.c->collider_.valid()) continue;
-        ColliderId id = colliderId(e.c->collider_);
-        if (obj.layer() != e.layer) {
-            e.layer = obj.layer();
-            world_->setLayer(id, e.layer);
-        }
-        if (e.terrain || unchanged) continue;
-        e.seenStructure = structure;
-        e.seenVersion = version;
-        Vec3 center = e.center;
-        if (e.body) {
-            // a child moved within its truck, or out of it: rebuild the compound
-            std::optional<Pose> now = poseInAncestor(obj, e.body->gameObject(), {center, Quat{}});
-            if (!now || now->position != e.pose.position || now->rotation != e.pose.rotation) {
-                shapesDirty_ = true;
-                dropCollider(e);
-            }
-        } else {
-            Pose now = worldPoseOf(obj, center);
-            if (now.position != e.pose.position || now.rotation != e.pose.rotation) {
-                e.pose = now;
-                world_->setStaticPose(id, now);
-            }
-        }
+    // Most colliders are the track's and never move. Their transforms are watched: while no
+    // watched transform was written, no layer changed, the structure stayed and no collider was
+    // built or dropped, only the colliders on bodies are looked at.
+    const uint64_t structure = World::structureEpoch();
+    if (!collidersChanged_ && structure == staticStructure_ && Transform::watchedWrites() == staticWrites_ &&
+        GameObject::layerEpoch() == staticLayers_) {
+        for (ColliderEntry* e : bodyColliders_) pushCollider(*e, structure);
+    } else {
+        for (auto& [serial, e] : colliders_) pushCollider(e, structure);
+        bodyColliders_.clear();
+        for (auto& [serial, e] : colliders_)
+            if (e.built && e.body) bodyColliders_.push_back(&e);
+        collidersChanged_ = false;
+        staticStructure_ = structure;
+        staticWrites_ = Transform::watchedWrites();
+        staticLayers_ = GameObject::layerEpoch();
     }
     syncShapes();
+}
+
+void PhysicsSystem::pushCollider(ColliderEntry& e, uint64_t structure) {
+    if (!e.built) return;
+    GameObject& obj = e.c->gameObject();
+    if (!e.body && (!e.watched || e.seenStructure != structure)) {
+        // (again after a change of structure: it may have new parents)
+        for (GameObject* g = &obj; g; g = g->parent()) g->transform().watch();
+        e.watched = true;
+    }
+    // Their transforms tell when to look.
+    const uint64_t version = obj.transform().chainVersion();
+    const bool unchanged = e.seenStructure == structure && e.seenVersion == version;
+    if (!unchanged && obj.transform().lossyScale() != e.scale) {
+        shapesDirty_ = true;
+        dropCollider(e);
+        return;
+    }
+    if (!e.c->collider_.valid()) return;
+    ColliderId id = colliderId(e.c->collider_);
+    if (obj.layer() != e.layer) {
+        e.layer = obj.layer();
+        world_->setLayer(id, e.layer);
+    }
+    if (unchanged) return;
+    e.seenStructure = structure;
+    e.seenVersion = version;
+    if (e.terrain) return;
+    Vec3 center = e.center;
+    if (e.body) {
+        // a child moved within its truck, or out of it: rebuild the compound
+        std::optional<Pose> now = poseInAncestor(obj, e.body->gameObject(), {center, Quat{}});
+        if (!now || now->position != e.pose.position || now->rotation != e.pose.rotation) {
+            shapesDirty_ = true;
+            dropCollider(e);
+        }
+    } else {
+        Pose now = worldPoseOf(obj, center);
+        if (now.position != e.pose.position || now.rotation != e.pose.rotation) {
+            e.pose = now;
+            world_->setStaticPose(id, now);
+        }
+    }
 }
 
 void PhysicsSystem::pushWheels() {
@@ -415,15 +446,29 @@ void PhysicsSystem::pushWheels() {
         if (!e.body || !w.wheel_.valid()) continue;
         WheelId id = wheelId(w.wheel_);
         WheelDef& def = world_->wheel(id);
-        std::optional<Pose> now = poseInAncestor(w.gameObject(), e.body->gameObject(), {w.center, Quat{}});
-        if (!now) {
-            // Moved out from under its body since it was built: built again on the next step.
-            shapesDirty_ = true;
-            e.body = nullptr;
-            continue;
+        // Its pose on the body is worked out again only when a transform between the two, the
+        // body's scale, the structure or the wheel's centre changed.
+        const GameObject& top = e.body->gameObject();
+        const uint64_t structure = World::structureEpoch(), version = w.transform().chainVersionBelow(top);
+        const Vec3 topScale = top.transform().lossyScale();
+        if (structure != e.seenStructure || version != e.seenVersion || topScale != e.seenTopScale ||
+            w.center != e.seenCenter) {
+            std::optional<Pose> now = poseInAncestor(w.gameObject(), top, {w.center, Quat{}});
+            if (!now) {
+                // Moved out from under its body since it was built: built again on the next step.
+                shapesDirty_ = true;
+                e.body = nullptr;
+                e.seenStructure = 0;
+                continue;
+            }
+            e.pose = *now;
+            e.seenStructure = structure;
+            e.seenVersion = version;
+            e.seenTopScale = topScale;
+            e.seenCenter = w.center;
         }
-        def.localPosition = now->position;
-        def.localRotation = now->rotation;
+        def.localPosition = e.pose.position;
+        def.localRotation = e.pose.rotation;
         def.radius = w.radius;
         def.mass = w.mass;
         def.suspensionDistance = w.suspensionDistance;

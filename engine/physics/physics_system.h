@@ -21,6 +21,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/core/system.h"
 #include "engine/physics/physics_world.h"
@@ -90,18 +91,24 @@ private:
         // Its object's transforms when last compared (World::structureEpoch, chainVersion):
         // while both stay the same its pose and scale are as they were.
         uint64_t seenStructure = 0, seenVersion = 0;
+        bool watched = false;  // static: its object and parents are watched (Transform::watch)
     };
     struct WheelEntry {
         WheelCollider* w = nullptr;
         Rigidbody* body = nullptr;
         Pose pose;  // in the body's frame
         bool warned = false;
+        // What the pose was last worked out from (World::structureEpoch, chainVersionBelow the
+        // body, the body's scale, the wheel's centre).
+        uint64_t seenStructure = 0, seenVersion = 0;
+        Vec3 seenTopScale, seenCenter;
     };
 
     void buildCollider(ColliderEntry& e, Rigidbody* body);
     void dropCollider(ColliderEntry& e);
     void buildWheel(WheelEntry& e, Rigidbody* body);
     void pushPoses();
+    void pushCollider(ColliderEntry& e, uint64_t structure);
     void pushWheels();
     void pullPoses();
     void deliverEvents();
@@ -116,6 +123,12 @@ private:
     std::set<std::pair<uint64_t, uint64_t>> ignoredPairs_;  // collider serials, smaller first
     std::map<std::tuple<std::string, float, float, float, float>, MaterialId> materials_;
     bool shapesDirty_ = false;
+    // When the static colliders were last looked at: World::structureEpoch,
+    // Transform::watchedWrites, GameObject::layerEpoch; and whether a collider was built or
+    // dropped since. Until one of them moves, a step looks at bodyColliders_ only.
+    uint64_t staticStructure_ = 0, staticWrites_ = 0, staticLayers_ = 0;
+    bool collidersChanged_ = true;
+    std::vector<ColliderEntry*> bodyColliders_;  // built on a body, in serial order
     bool queriesHitTriggers_ = true;
 };
 

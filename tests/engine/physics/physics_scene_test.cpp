@@ -240,6 +240,30 @@ TEST_F(PhysicsScene, StaticCollidersFollowTheirObjectAndParentsWhenMoved) {
     object("Wall").transform().setParent(&object("Holder").transform(), false);
     run(0.1f);
     EXPECT_NEAR(distance(), 49.5f, 1e-3f) << "it hangs under another parent";
+    object("Holder").transform().setPosition({0, 0, 10});
+    run(0.1f);
+    EXPECT_NEAR(distance(), 39.5f, 1e-3f) << "its new parent moved";
+    object("Wall").setLayer(eng::Layers::nameToLayer("IgnoreCollision"));
+    run(0.1f);
+    eng::RaycastHit hit;
+    EXPECT_FALSE(eng::Physics::raycast({0, 1, 0}, {0, 0, 1}, hit, 100.0f, eng::Layers::mask({"Default"})))
+        << "it moved to another layer";
+}
+
+TEST_F(PhysicsScene, AWheelMovedOnItsTruckProbesFromWhereItNowIs) {
+    ASSERT_TRUE(load(test::groundJson() + ", " + test::truckJson({.position = {0, 1.0f, 0}})));
+    eng::GameObject& truck = object("Truck");
+    std::vector<eng::WheelCollider*> wheels = test::truckWheels(truck);
+    ASSERT_EQ(wheels.size(), 4u);
+    run(2.0f);
+    const float rest = truck.transform().position().y;
+    for (eng::WheelCollider* w : wheels)
+        w->transform().setLocalPosition(w->transform().localPosition() + Vec3{0, 0.2f, 0});
+    run(2.0f);
+    EXPECT_NEAR(truck.transform().position().y, rest - 0.2f, 0.02f) << "wheels moved up on the body";
+    for (eng::WheelCollider* w : wheels) w->center = {0, -0.2f, 0};
+    run(2.0f);
+    EXPECT_NEAR(truck.transform().position().y, rest, 0.02f) << "their centres moved back down";
 }
 
 TEST_F(PhysicsScene, DestroyedTruckLeavesTheWorldAndGetsNoEvents) {

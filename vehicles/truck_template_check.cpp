@@ -98,8 +98,15 @@ TruckTemplate readTruckTemplate(const std::string& path) {
 
     if (const eng::Value* rb = componentOf(*root, "Rigidbody")) t.mass = number(rb->find("mass"), 1);
     else fault(rootName + "no Rigidbody");
-    if (const eng::Value* box = componentOf(*root, "BoxCollider")) t.boxCenter = vec(box->find("center")), t.boxSize = vec(box->find("size"));
-    else fault(rootName + "no BoxCollider");
+    // The body's box: on the child "BodyCollider" (or, in older templates, on the root).
+    const auto boxObject = byName.find("BodyCollider");
+    const eng::Value* box = boxObject != byName.end() ? componentOf(*boxObject->second.object, "BoxCollider") : componentOf(*root, "BoxCollider");
+    if (box) {
+        t.boxCenter = vec(box->find("center")) + (boxObject != byName.end() ? boxObject->second.pos : eng::Vec3{});
+        t.boxSize = vec(box->find("size"));
+    } else {
+        fault(boxObject != byName.end() ? "object \"BodyCollider\": no BoxCollider" : rootName + "no BoxCollider");
+    }
     if (auto body = byName.find("Body"); body == byName.end()) fault("no object \"Body\"");
     else drawn(&body->second, "the body");
 

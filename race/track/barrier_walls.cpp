@@ -13,6 +13,10 @@ namespace {
 constexpr float kOverlap = 0.25f;
 // Below the ground line, so no truck slips under a wall.
 constexpr float kFoot = 1.0f;
+// From the inner face to the back of a box, whatever the drawn wall's thickness: a truck's
+// corner driven hard into a wall sinks up to about 0.3 m before the contact turns it, and a
+// box it reached the far half of would push it out behind the wall.
+constexpr float kDepth = 1.5f;
 
 float distanceToLine(Vec3 p, Vec3 a, Vec3 b) {
     Vec3 ab{b.x - a.x, 0, b.z - a.z}, ap{p.x - a.x, 0, p.z - a.z};
@@ -28,7 +32,7 @@ std::vector<WallBox> buildBarrierWalls(const TrackData& t, float tolerance, floa
     const int n = t.size();
     if (n < 3) return out;
     const float height = std::max(t.barrierHeight, t.barrierWallHeight) + kFoot;
-    const float thick = std::max(t.barrierThickness, 0.3f);
+    const float thick = std::max(t.barrierThickness, kDepth);
     for (float side : {-1.0f, 1.0f}) {
         auto base = [&](int i) { return t.base.empty() ? 0.0f : t.base[static_cast<size_t>(t.wrap(i))]; };
         auto inner = [&](int i) {

@@ -1,9 +1,10 @@
 #pragma once
-// The colliders of a track's barriers: solid boxes in the drawn walls, their inner faces on
-// the walls' inner faces and taller than the drawn walls. A knee-high triangle wall lets a
-// fast truck ride up over it on its wheels and body; a box taller than any truck turns it
-// back towards the road. (The physics keeps fast bodies from sinking deep into a wall in one
-// step: engine/physics/continuous_collision.cpp.)
+// The colliders of a track's barriers: solid boxes in and behind the drawn walls, their inner
+// faces on the walls' inner faces, deeper and taller than the drawn walls. A knee-high
+// triangle wall lets a fast truck ride up over it on its wheels and body; a box taller than
+// any truck turns it back towards the road, and one deeper than a truck's corner sinks into
+// it keeps the contact pushing the truck back to the road. (The physics keeps fast bodies
+// from sinking deep into a wall in one step: engine/physics/continuous_collision.cpp.)
 
 #include <vector>
 

@@ -160,7 +160,7 @@ TEST_F(ContentCheckTest, BrokenTrucksAreRefusedAndTheMenuShowsThemUnavailable) {
          "object \"Body\": no MeshRenderer", true},
         {"wheel in the air", [](eng::Value& r) { member(*named(r, "FL_Wheel"), "position")->asArray()[1] = 0.6; },
          "wheels.frontLeft: the wheel hangs 0.60 m above the ground", false},
-        {"body on the ground", [](eng::Value& r) { member(*componentOf(r, "BoxCollider"), "center")->asArray()[1] = 0.3; },
+        {"body on the ground", [](eng::Value& r) { member(*componentOf(*named(r, "BodyCollider"), "BoxCollider"), "center")->asArray()[1] = 0.3; },
          "BoxCollider: the body's bottom", false},
         {"centre of mass behind the truck",
          [](eng::Value& r) { member(*member(*componentOf(r, "VehicleControl"), "carSetting"), "shiftCentre")->asArray()[2] = -6.0; },

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -184,7 +186,23 @@ TEST_F(GhostTest, TheBestLapIsKeptOnDiskAndRacesAfterARestart) {
             if (m) {
                 EXPECT_LT(m->color.a, 0.5f) << r->name();
             }
-    run(3);
+    // Out of the race means out of everyone's way: none of the ghost's colliders can touch the
+    // truck's (the copy used to keep the body's box on its root, which the layer change does
+    // not move, and rode into the truck at every lap start).
+    const std::vector<eng::Collider*> own = v->getComponentsInChildren<eng::Collider>();
+    ASSERT_FALSE(own.empty());
+    for (eng::Collider* c : ghost->getComponentsInChildren<eng::Collider>())
+        for (eng::Collider* mine : own)
+            EXPECT_TRUE(eng::Physics::getIgnoreLayerCollision(c->gameObject().layer(), mine->gameObject().layer()))
+                << "the ghost's collider on \"" << c->gameObject().name() << "\" meets the truck's on \"" << mine->gameObject().name() << "\"";
+    // The ghost starts its lap where the truck is: the truck drives on level through it.
+    float pitch = 0;
+    for (int f = 0; f < 50; ++f) {
+        frames(1, kDt);
+        pitch = std::max(pitch, std::fabs(v->transform().forward().y));
+    }
+    EXPECT_LT(pitch, 0.1f) << "the truck's nose rose as the ghost appeared";
+    run(2);
     const float apart = eng::distance(ghost->transform().position(), v->transform().position());
     EXPECT_LT(apart, 60) << "the ghost drives the lap beside the truck";
     const std::string file = ghost_file::pathFor(RaceType::TimeTrial, 4);

@@ -18,8 +18,9 @@ inline constexpr double kVergeWidth = 4.0;
 inline constexpr double kBarrierHeight = 1.2;
 inline constexpr double kBarrierThickness = 0.6;
 // The barriers' collider stands this tall whatever they look like: trucks must not ride up
-// over a knee-high wall at speed.
-inline constexpr double kBarrierWallHeight = 5.0;
+// over a knee-high wall at speed, and the monster truck driven square at a wall at its top
+// speed climbs its face on its big wheels and body to 8-10 m (it went over a 5 m box).
+inline constexpr double kBarrierWallHeight = 15.0;
 // Route limits a truck can drive (m).
 inline constexpr double kMinRoadWidth = 14.0;
 inline constexpr double kMinBendRadius = 25.0;

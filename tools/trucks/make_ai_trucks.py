@@ -149,7 +149,6 @@ def truck(design):
             # The controller sets the same centre of mass on its first frame.
             {"type": "Rigidbody", "mass": round(c["mass"] * 0.8), "drag": 0.01, "angularDrag": 0,
              "centerOfMass": com, "automaticCenterOfMass": False},
-            {"type": "BoxCollider", "center": box_centre, "size": box_size},
             car,
             # Less caution than the driver's defaults: these trucks grip well enough to carry speed into bends.
             {"type": "OpponentControl", "cautionSpeed": CAUTION_SPEED, "cautionAngle": CAUTION_ANGLE,
@@ -158,7 +157,11 @@ def truck(design):
             {"type": "ProgressTracker"},
             {"type": "AudioSource", "loop": True, "spatialBlend": 1, "minDistance": 3, "playOnAwake": False},
         ],
-        "children": children,
+        # The body's box sits on a child of its own: moving a truck's parts to another physics
+        # layer (a knocked-out racer, a respawn, the time trial's ghost) moves its parts, not the
+        # truck itself, and a box left on the truck would keep hitting the others.
+        "children": [{"name": "BodyCollider", "components": [{"type": "BoxCollider", "center": box_centre, "size": box_size}]}]
+        + children,
     }
     return {"root": root}
 

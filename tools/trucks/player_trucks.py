@@ -179,7 +179,6 @@ def truck(design):
         "id": "root", "name": name, "tag": "Player",
         "components": [
             {"type": "Rigidbody", "mass": c["mass"], "drag": 0.05, "angularDrag": 0.5},
-            {"type": "BoxCollider", "center": box_centre, "size": box_size},
             control,
             {"type": "VehicleDamage", "crashSound": {"ref": "crash"},
              "contactSparkeList": [{"ref": "spark1"}, {"ref": "spark2"}]},
@@ -187,7 +186,11 @@ def truck(design):
             {"type": "ProgressTracker"},
             {"type": "PlayerControl", "inputType": "Desktop"},
         ],
-        "children": children,
+        # The body's box sits on a child of its own: moving a truck's parts to another physics
+        # layer (a knocked-out racer, a respawn, the time trial's ghost) moves its parts, not the
+        # truck itself, and a box left on the truck would keep hitting the others.
+        "children": [{"name": "BodyCollider", "components": [{"type": "BoxCollider", "center": box_centre, "size": box_size}]}]
+        + children,
     }
     return {"root": root}
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "race/track/barrier_walls.h"
 #include "race/track/track_data.h"
 #include "race/track/track_geometry.h"
 #include "platform/resources.h"
@@ -97,6 +98,37 @@ TEST_P(GeneratedTrack, GeometryCoversTheRoadAndWallsItIn) {
     }
     EXPECT_EQ(left, right) << "one closed wall each side";
     EXPECT_EQ(left, (t.size() + 1) * 4);
+}
+
+TEST_P(GeneratedTrack, WallBoxesStayOffTheRoad) {
+    // The wall colliders reach further back than the drawn walls: the back of every box stays
+    // out of the corridor between the walls everywhere on the lap (a narrow infield between two
+    // stretches of road must not get a box standing on the other road).
+    const std::vector<race::WallBox> boxes = race::buildBarrierWalls(t);
+    ASSERT_GT(boxes.size(), 2u);
+    for (size_t k = 0; k < boxes.size(); ++k) {
+        const race::WallBox& w = boxes[k];
+        const Vec3 along = w.rotation * Vec3{0, 0, 1};
+        // The face towards the road lies on the corridor's edge; the other is the back.
+        Vec3 back = w.rotation * Vec3{1, 0, 0};
+        auto offEdge = [&](Vec3 p) {
+            float lateral = 0;
+            const int j = t.nearest(p, &lateral);
+            return std::fabs(std::fabs(lateral) - (lateral < 0 ? t.barrierLeft(j) : t.barrierRight(j)));
+        };
+        if (offEdge(w.center + back * (0.5f * w.size.x)) < offEdge(w.center - back * (0.5f * w.size.x))) back = back * -1.0f;
+        for (float a : {-0.5f, -0.25f, 0.0f, 0.25f, 0.5f}) {
+            const Vec3 p = w.center + along * (a * w.size.z) + back * (0.5f * w.size.x);
+            for (int j = 0; j < t.size(); ++j) {
+                const Vec3 d = p - t.points[static_cast<size_t>(j)];
+                const float ahead = eng::dot(Vec3{d.x, 0, d.z}, t.direction(j));
+                const float lateral = eng::dot(Vec3{d.x, 0, d.z}, t.right(j));
+                if (std::fabs(ahead) > t.spacing * 0.5f) continue;
+                ASSERT_FALSE(lateral > -t.barrierLeft(j) && lateral < t.barrierRight(j))
+                    << "wall box " << k << " stands " << lateral << " m across the road at point " << j;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, GeneratedTrack, ::testing::ValuesIn(test::trackScenes()),

@@ -50,6 +50,7 @@ RaceEnd runRace(VehicleControl& truck) {
 TEST_F(PlayerTruckTest, DISABLED_RecordCircuitRun) {
     auto pilot = std::make_unique<test::Autopilot>();
     test::Autopilot* ap = pilot.get();
+    ap->trace = std::getenv("AUTOPILOT_TRACE") != nullptr;
     ap->driftEnabled = true;
     useBackend(std::move(pilot));
     VehicleControl* v = startTrackRace("Track01", "Ranger", kLapsToRace, 2);

@@ -137,8 +137,10 @@ TEST_F(PlayerScreenshotTest, TheTimeTrialGhostDrivesTheFirstLapBesideTheTruck) {
     CameraManager::instance->ActivatePlayerCamera();
     Statistics* s = v->getComponent<Statistics>();
     ASSERT_TRUE(runUntil([&] { return s->lap == 2; }, 150));
-    run(4);
+    run(0.3f);
     ASSERT_TRUE(RaceManager::instance->activeGhostCar) << "the first lap races as the ghost";
+    EXPECT_FALSE(shoot("ghost_lap_start.png").empty());  // the ghost sets off where the truck is
+    run(3.5f);
     EXPECT_FALSE(shoot("ghost.png").empty());
 }
 

@@ -215,7 +215,7 @@ TEST_F(VehicleControlTest, APickupFillsTheTankButNotBeyond100) {
         eng::GameObject* pickup = eng::createObject("NitroPickup");
         auto* nitro = pickup->addComponent<NitroItemController>();
         truck->PowerShiftValue = before;
-        nitro->onTriggerEnter(*truck->getComponent<eng::BoxCollider>());
+        nitro->onTriggerEnter(*truck->getComponentInChildren<eng::BoxCollider>());
         EXPECT_EQ(truck->PowerShiftValue, after);
     }
 }

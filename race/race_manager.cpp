@@ -485,7 +485,9 @@ void RaceManager::RespawnRacer(eng::GameObject* racer, eng::Transform* node, flo
     eng::Transform& t = racer->transform();
     t.setRotation(eng::Quat::lookRotation(t.forward()));
     racer_body::stop(*racer);
-    racer_body::place(*racer, node->position() + eng::Vec3{0, 0.1f, 0}, node->rotation());
+    // Set down on its wheels: lower, its springs would be squeezed past their stops and throw
+    // it into the air (the monster truck rose 12 m, as high as the walls).
+    racer_body::place(*racer, node->position() + eng::Vec3{0, racer_body::rideHeight(*racer), 0}, node->rotation());
     startSequence(RespawnSequence(racer, ignoreCollisionTime));
 }
 

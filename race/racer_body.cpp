@@ -1,5 +1,7 @@
 #include "race/racer_body.h"
 
+#include <algorithm>
+
 #include "platform/physics.h"
 #include "race/progress_tracker.h"
 
@@ -25,6 +27,16 @@ void place(eng::GameObject& racer, eng::Vec3 position, eng::Quat rotation) {
     } else {
         racer.transform().setPositionAndRotation(position, rotation);
     }
+}
+
+float rideHeight(const eng::GameObject& racer) {
+    float height = 0.1f;
+    for (const eng::WheelCollider* w : racer.getComponentsInChildren<eng::WheelCollider>()) {
+        // The wheel's ray reaches its travel and radius below the hub.
+        const eng::Vec3 hub = racer.transform().inverseTransformPoint(w->transform().transformPoint(w->center));
+        height = std::max(height, w->suspensionDistance + w->radius - hub.y);
+    }
+    return height;
 }
 
 }  // namespace racer_body

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -97,6 +98,31 @@ TEST_F(TrackRaceTest, ARacerThrownOverTheBarrierIsPutBackOnTheRoad) {
     data.nearest(thrown.transform().position(), &lateral);
     EXPECT_LT(std::fabs(lateral), data.roadWidth * 0.5f) << "back on the road";
     EXPECT_EQ(other.respawnCount, otherRespawns) << "a racer on the road stays where it is";
+}
+
+TEST_F(TrackRaceTest, ARespawnedTruckIsSetDownOnItsWheels) {
+    // Put back on a route node with its wheels sunk into the road, a truck's springs went past
+    // their stops and threw it into the air: the monster truck rose 20 m, over the walls.
+    RaceReport report;
+    loadHardRace(report, 8, 3);
+    for (int k = 0; k < 50 * 30 && !(RaceManager::instance && RaceManager::instance->raceStarted); ++k) {
+        frames(1, 1.0f / 50.0f);
+        report.watch();
+    }
+    ASSERT_TRUE(RaceManager::instance && RaceManager::instance->raceStarted);
+    frames(50 * 4, 1.0f / 50.0f);
+    for (Statistics* s : eng::findObjectsOfType<Statistics>()) {
+        ASSERT_TRUE(s->lastPassedNode) << s->name();
+        const eng::Vec3 node = s->lastPassedNode->position();
+        RaceManager::instance->RespawnRacer(&s->gameObject(), s->lastPassedNode.get(), 3.0f);
+        float highest = -1e9f, lowest = 1e9f;
+        for (int f = 0; f < 75; ++f) {
+            frames(1, 1.0f / 50.0f);
+            const float y = s->transform().position().y - node.y;
+            highest = std::max(highest, y), lowest = std::min(lowest, y);
+        }
+        EXPECT_LT(highest - lowest, 1.0f) << s->name() << " bounced from " << lowest << " to " << highest << " m above its node";
+    }
 }
 
 class TrackSetupTest : public TrackRaceTest {};

@@ -24,6 +24,7 @@ find_package(spdlog CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(PNG REQUIRED)
+find_package(ZLIB REQUIRED)  # PNG chunk checks (crc32)
 
 # tweeny is header-only; its header uses fixed-width integers without including <cstdint>,
 # so platform/tween code includes <cstdint> before it.

@@ -64,9 +64,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     eng::render::TextureData t;
-    if (eng::render::loadPng(path, t) &&
-        (t.empty() || t.pixels.size() != static_cast<size_t>(t.width) * t.height)) {
+    const bool loaded = eng::render::loadPng(path, t);
+    if (loaded && (t.empty() || t.pixels.size() != static_cast<size_t>(t.width) * t.height)) {
         std::fprintf(stderr, "loadPng gave %dx%d with %zu pixels\n", t.width, t.height, t.pixels.size());
+        std::abort();
+    }
+    // The header read that gives a texture its size before its pixels come in agrees with
+    // the decoder about every file the decoder takes; the chunk walk must not crash either.
+    int w = 0, h = 0, cw = 0, ch = 0;
+    std::string why;
+    const bool probed = eng::render::probePng(bytes.data(), bytes.size(), w, h, false, why);
+    eng::render::probePng(bytes.data(), bytes.size(), cw, ch, true, why);
+    if (loaded && (!probed || w != t.width || h != t.height)) {
+        std::fprintf(stderr, "probePng gave %dx%d (%s) for a %dx%d file\n", w, h, probed ? "ok" : why.c_str(), t.width, t.height);
         std::abort();
     }
     return 0;

@@ -79,13 +79,22 @@ private:
     uint64_t version_ = 1;
 };
 
+/// A texture file's pixels being decoded on the engine's loader threads (engine side).
+struct PendingPixels;
+
 /// An image. Pixels are RGBA bytes, row 0 at the top.
 class Texture {
 public:
     static constexpr const char* kAssetKind = "texture";
     std::string name = "Texture";
     int width = 0, height = 0;
+    /// Read through pixels(): a texture file's pixels come in from a loader thread.
     std::vector<uint8_t> rgba;
+    /// The pixels, waiting for the loader when they are still being decoded (the size is
+    /// known at once). A file whose pixels turn out bad is logged then and becomes the
+    /// magenta checker, size and all.
+    const std::vector<uint8_t>& pixels();
+    std::shared_ptr<PendingPixels> pending;
     /// Loaded for its size only, its pixels left out: a headless run that draws nothing.
     bool pixelsLeftOut = false;
     /// Opaque number the engine uses to find its GPU copy (0: not uploaded yet).

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libbullet-dev libsdl2-dev libepoxy-dev libopenal-dev libsqlite3-dev libtweeny-dev
-  nlohmann-json3-dev libspdlog-dev libcli11-dev libfreetype-dev libpng-dev
+  nlohmann-json3-dev libspdlog-dev libcli11-dev libfreetype-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libvorbis-dev
   clang libclang-rt-14-dev clang-tidy
   xvfb xauth mesa-utils libgl1-mesa-dri libegl-mesa0 libegl1 libglx-mesa0 libgl1 libgbm1 sox sqlite3 fonts-dejavu-core fonts-font-awesome python3

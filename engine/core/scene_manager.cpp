@@ -34,6 +34,7 @@ struct State {
     bool hasPending = false;
     std::shared_ptr<AsyncLoadImpl> async;
     std::map<int, std::function<void(const std::string&)>> listeners;
+    std::map<int, std::function<void(const std::string&)>> startListeners;
     int nextListener = 1;
     bool quit = false;
     bool headless = true;
@@ -93,6 +94,11 @@ std::optional<Value> readScene(const std::string& name, const std::string& file,
     return same ? std::move(kept) : readJsonFile(file, err);
 }
 
+void noteLoadStart(const std::string& name) {
+    auto listeners = st().startListeners;
+    for (auto& [id, f] : listeners) f(name);
+}
+
 bool buildScene(const Value& doc, const std::string& file, std::vector<std::unique_ptr<GameObject>>& roots) {
     return SceneLoader::build(doc, file, roots, "objects");
 }
@@ -144,6 +150,7 @@ bool SceneRuntime::loadNow(const std::string& name) {
         log::error("scene name \"", name, "\" is not a safe name");
         return false;
     }
+    noteLoadStart(name);
     std::string err;
     auto doc = readScene(name, file, err);
     if (!doc) {
@@ -164,6 +171,7 @@ void SceneRuntime::processPending() {
     if (auto a = s.async) {
         // Spread over frames so the progress can be shown: read, build, swap.
         if (a->stage == 0) {
+            noteLoadStart(a->name);
             std::string err;
             a->doc = readScene(a->name, sceneFile(a->name), err);
             if (!a->doc) {
@@ -284,6 +292,12 @@ int SceneManager::addLoadedListener(std::function<void(const std::string&)> f) {
     return id;
 }
 void SceneManager::removeLoadedListener(int id) { st().listeners.erase(id); }
+int SceneRuntime::addLoadStartListener(std::function<void(const std::string&)> f) {
+    int id = st().nextListener++;
+    st().startListeners[id] = std::move(f);
+    return id;
+}
+void SceneRuntime::removeLoadStartListener(int id) { st().startListeners.erase(id); }
 
 void Application::quit() { st().quit = true; }
 bool Application::quitRequested() { return st().quit; }

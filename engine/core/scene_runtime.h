@@ -1,6 +1,7 @@
 #pragma once
 // Scene loading behind eng::SceneManager: the build list, pending requests and the swap.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ public:
     static void processPending();
     /// Drops a pending or async load request without running it (a fresh start in tests).
     static void dropPending();
+    /// Called as a load begins, before its scene file is read (an asynchronous load: at its
+    /// first step). For timing loads: the driver link notes it in its timeline.
+    static int addLoadStartListener(std::function<void(const std::string&)> f);
+    static void removeLoadStartListener(int id);
     static void setHeadless(bool headless);
     /// Application::identifier() value.
     static void setIdentifier(std::string id);

@@ -11,6 +11,7 @@
 #include "engine/render/mesh_file.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture_data.h"
+#include "engine/render/texture_loader.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/mesh_builder.h"
@@ -272,22 +273,26 @@ std::shared_ptr<Texture> loadTexture(const std::string& path) {
     if (path == "texture:dot") return toTexture(TextureData::softDot(32), path);
     if (path == "texture:checker")
         return toTexture(TextureData::checker(64, 64, 8, {1, 0, 1, 1}, {0.05f, 0.05f, 0.05f, 1}), path);
-    TextureData d;
     std::string file = path.rfind('/', 0) == 0 ? path : Resources::contentRoot() + "/" + path;
+    // The file and its header are read now, so its size is known and a missing or unreadable
+    // file is reported here; the pixels are decoded on a loader thread meanwhile. A run that
+    // draws nothing checks the file's chunks but keeps only the size.
+    std::vector<uint8_t> bytes;
     std::string error;
-    if (!render::loadPng(file, d, &error)) {
+    int width = 0, height = 0;
+    const bool kept = render::texturePixelsKept();
+    if (!render::readFileBytes(file, bytes, error) ||
+        !render::probePng(bytes.data(), bytes.size(), width, height, !kept, error)) {
         log::error("Texture '", path, "': ", error, "; showing the magenta checker in its place");
         return loadTexture("texture:checker");
     }
-    if (!render::texturePixelsKept()) {
-        auto t = std::make_shared<Texture>();
-        t->name = path;
-        t->width = d.width;
-        t->height = d.height;
-        t->pixelsLeftOut = true;
-        return t;
-    }
-    return toTexture(d, path);
+    auto t = std::make_shared<Texture>();
+    t->name = path;
+    t->width = width;
+    t->height = height;
+    if (kept) render::decodeLater(*t, std::move(bytes));
+    else t->pixelsLeftOut = true;
+    return t;
 }
 
 std::shared_ptr<Material> loadMaterial(const std::string& path) {

@@ -162,7 +162,8 @@ TextureId textureFor(Renderer& r, Texture* t) {
     TextureId id = unpack<TextureId>(t->engineId);
     if (t->engineId && r.textureExists(id)) return id;
     if (t->pixelsLeftOut) return r.checkerTexture();  // nothing is drawn in this run
-    if (t->width <= 0 || t->height <= 0 || t->rgba.size() != static_cast<size_t>(t->width) * t->height * 4) {
+    const std::vector<uint8_t>& rgba = t->pixels();
+    if (t->width <= 0 || t->height <= 0 || rgba.size() != static_cast<size_t>(t->width) * t->height * 4) {
         log::error("Texture '", t->name, "': pixel data does not match its size; showing the checker");
         return r.checkerTexture();
     }
@@ -170,7 +171,7 @@ TextureId textureFor(Renderer& r, Texture* t) {
     d.width = t->width;
     d.height = t->height;
     d.pixels.resize(static_cast<size_t>(t->width) * t->height);
-    std::memcpy(d.pixels.data(), t->rgba.data(), t->rgba.size());
+    std::memcpy(d.pixels.data(), rgba.data(), rgba.size());
     id = r.createTexture(d);
     t->engineId = pack(id);
     return id;

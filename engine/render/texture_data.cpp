@@ -1,12 +1,13 @@
 #include "engine/render/texture_data.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
-#include <memory>
+#include <cstring>
 
 #include "platform/log.h"
 
@@ -76,32 +77,90 @@ TextureData TextureData::stripes(int w, int h, int stripe, Color a, Color b) {
 }
 
 namespace {
-struct FileCloser {
-    void operator()(FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
+// The header alone decides the allocation: a damaged or hostile file must not ask for
+// gigabytes. Nothing the game draws comes near this; GPUs stop at 16384 a side.
+constexpr uint32_t kMaxSide = 16384;
+constexpr uint64_t kMaxPixels = uint64_t{64} << 20;
+
+std::string tooLarge(uint32_t w, uint32_t h) {
+    return log::concat(w, "x", h, " pixels is too large (at most 16384 a side and 64 million pixels)");
+}
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
+}
 }  // namespace
 
-bool loadPng(const std::string& path, TextureData& out, std::string* error) {
-    auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        else log::error("Texture '", path, "': ", why);
+bool readFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot open the file";
         return false;
-    };
+    }
+    out.clear();
+    uint8_t chunk[1 << 16];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) out.insert(out.end(), chunk, chunk + n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (!ok) error = "cannot read the file";
+    return ok;
+}
+
+bool probePng(const uint8_t* data, size_t size, int& width, int& height, bool checkChunks, std::string& error) {
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    // Signature, then IHDR: length 13, type, width, height, ...
+    if (size < 33 || std::memcmp(data, kSignature, 8) != 0 || bigEndian32(data + 8) != 13 ||
+        std::memcmp(data + 12, "IHDR", 4) != 0) {
+        error = "cannot read PNG (not a PNG file)";
+        return false;
+    }
+    const uint32_t w = bigEndian32(data + 16), h = bigEndian32(data + 20);
+    if (w == 0 || h == 0) {
+        error = "cannot read PNG (no pixels)";
+        return false;
+    }
+    if (w > kMaxSide || h > kMaxSide || uint64_t{w} * h > kMaxPixels) {
+        error = tooLarge(w, h);
+        return false;
+    }
+    if (checkChunks) {
+        for (size_t at = 8;;) {
+            if (size - at < 12) {
+                error = "bad PNG data (the file ends inside a chunk)";
+                return false;
+            }
+            const uint32_t length = bigEndian32(data + at);
+            if (length > size - at - 12) {
+                error = "bad PNG data (the file ends inside a chunk)";
+                return false;
+            }
+            const uint8_t* type = data + at + 4;
+            const uLong crc = crc32(crc32(0L, nullptr, 0), type, length + 4);
+            if (crc != bigEndian32(type + 4 + length)) {
+                error = log::concat("bad PNG data (chunk ", std::string(reinterpret_cast<const char*>(type), 4),
+                                    " at byte ", at, " fails its CRC)");
+                return false;
+            }
+            at += size_t{length} + 12;
+            if (std::memcmp(type, "IEND", 4) == 0) break;
+        }
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+bool decodePng(const uint8_t* data, size_t size, TextureData& out, std::string& error) {
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str()))
-        return fail(log::concat("cannot read PNG (", img.message, ")"));
-    // The header alone decides the allocation: a damaged or hostile file must not ask for
-    // gigabytes. Nothing the game draws comes near this; GPUs stop at 16384 a side.
-    constexpr png_uint_32 kMaxSide = 16384;
-    constexpr uint64_t kMaxPixels = uint64_t{64} << 20;
+    if (!png_image_begin_read_from_memory(&img, data, size)) {
+        error = log::concat("cannot read PNG (", img.message, ")");
+        return false;
+    }
     if (img.width > kMaxSide || img.height > kMaxSide || uint64_t{img.width} * img.height > kMaxPixels) {
         png_image_free(&img);
-        return fail(log::concat(img.width, "x", img.height,
-                                " pixels is too large (at most 16384 a side and 64 million pixels)"));
+        error = tooLarge(img.width, img.height);
+        return false;
     }
     img.format = PNG_FORMAT_RGBA;
     TextureData t;
@@ -109,11 +168,22 @@ bool loadPng(const std::string& path, TextureData& out, std::string* error) {
     t.height = static_cast<int>(img.height);
     t.pixels.resize(static_cast<size_t>(t.width) * t.height);
     if (!png_image_finish_read(&img, nullptr, t.pixels.data(), 0, nullptr)) {
-        std::string why = log::concat("bad PNG data (", img.message, ")");
+        error = log::concat("bad PNG data (", img.message, ")");
         png_image_free(&img);
-        return fail(std::move(why));
+        return false;
     }
     out = std::move(t);
+    return true;
+}
+
+bool loadPng(const std::string& path, TextureData& out, std::string* error) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!readFileBytes(path, bytes, why) || !decodePng(bytes.data(), bytes.size(), out, why)) {
+        if (error) *error = std::move(why);
+        else log::error("Texture '", path, "': ", why);
+        return false;
+    }
     return true;
 }
 

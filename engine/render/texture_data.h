@@ -35,6 +35,14 @@ struct TextureData {
 /// Reads a PNG file into RGBA8. On failure returns false and puts the reason in `error`, or
 /// logs it with the file when `error` is null.
 bool loadPng(const std::string& path, TextureData& out, std::string* error = nullptr);
+/// Decodes PNG file bytes into RGBA8, as loadPng does a file; the reason in `error` on failure.
+bool decodePng(const uint8_t* data, size_t size, TextureData& out, std::string& error);
+/// The size of a PNG from its header, read without decoding the pixels (the header's sizes
+/// refused as loadPng refuses them). With `checkChunks` every chunk is walked and its CRC
+/// checked, up to an IEND, so a damaged or cut file is refused as decoding would.
+bool probePng(const uint8_t* data, size_t size, int& width, int& height, bool checkChunks, std::string& error);
+/// A whole file's bytes; false with the reason in `error`.
+bool readFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& error);
 /// Writes RGBA8 pixels as a PNG. On failure logs the file and reason and returns false.
 bool savePng(const std::string& path, const TextureData& image);
 

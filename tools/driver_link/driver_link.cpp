@@ -9,6 +9,7 @@
 
 #include "engine/app/app_hooks.h"
 #include "engine/core/appended_lines.h"
+#include "engine/core/scene_runtime.h"
 #include "engine/core/system.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
@@ -109,11 +110,18 @@ struct Link : eng::System {
     }
 };
 
-/// Runs after the frame is drawn: notes in DIR/timeline when a scene first showed and when a
-/// player could first press one of its buttons.
+/// Notes in DIR/timeline when a scene load begins and, after the frame is drawn, when the
+/// scene first showed and when a player could first press one of its buttons.
 struct Timeline : eng::System {
     std::string dir;
     std::string drawnScene, interactiveScene;
+    int startListener = -1;
+
+    void loading(const std::string& scene) {
+        note("loading", scene);
+        drawnScene.clear();  // a reload of the same scene is drawn anew
+        interactiveScene.clear();
+    }
 
     int order() const override { return 110; }  // after the render system's frame
     void render() override {
@@ -169,11 +177,14 @@ void addDriverLinkHook() {
                                 eng::World::get().addSystem(&link());
                                 timeline().dir = link().dir;
                                 eng::World::get().addSystem(&timeline());
+                                timeline().startListener = eng::SceneRuntime::addLoadStartListener(
+                                    [](const std::string& scene) { timeline().loading(scene); });
                                 eng::log::info("driver link: ", link().dir);
                                 return true;
                             },
                         .shutdown =
                             [] {
+                                eng::SceneRuntime::removeLoadStartListener(timeline().startListener);
                                 eng::World::get().removeSystem(&timeline());
                                 eng::World::get().removeSystem(&link());
                             }});

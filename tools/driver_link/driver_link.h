@@ -11,11 +11,12 @@
 //                 "lap": 1, "rank": 2, "finished": false, "knockedOut": false}}
 //   DIR/route.json   the route of the scene's race (points every 4 m along it), on each load
 //   DIR/commands     lines appended by the driver, read as they come: "screenshot <path>"
-//   DIR/timeline     lines appended as they happen, "<ns> drawn <frame> <scene>" once a
-//                    scene's first frame is drawn and "<ns> interactive <frame> <scene> <path>"
-//                    at the first frame a click would reach one of its buttons; <ns> is the
-//                    monotonic clock (steady_clock), so a benchmark can time the game from
-//                    its own clock (bench/launch)
+//   DIR/timeline     lines appended as they happen, "<ns> loading <frame> <scene>" as a scene
+//                    load begins, "<ns> drawn <frame> <scene>" once its first frame is drawn
+//                    and "<ns> interactive <frame> <scene> <path>" at the first frame a
+//                    click would reach one of its buttons; <ns> is the monotonic clock
+//                    (steady_clock), so a benchmark can time the game from its own clock
+//                    (bench/launch, bench/load)
 //
 // Hidden from --help; for test runs only.
 

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/render/headless_backend.h"
 #include "engine/render/render_system.h"
@@ -231,14 +235,49 @@ TEST_F(RenderComponentsTest, SceneryDrawsItsVariantsFarVersionFarAway) {
     EXPECT_EQ(drawn(0), high);
 }
 
-// A headless run that draws nothing decodes each texture file (a bad one is still reported) but
-// keeps only its size; its materials draw as the checker without complaint.
+// The bytes of a PNG file with each chunk of type `type` changed by `spoil`; `fixCrc` writes
+// the chunk's CRC again afterwards, so only the contents are wrong.
+std::vector<uint8_t> spoiledPng(std::vector<uint8_t> png, const char* type, bool fixCrc) {
+    auto be32 = [&](size_t at) {
+        return uint32_t{png[at]} << 24 | uint32_t{png[at + 1]} << 16 | uint32_t{png[at + 2]} << 8 | uint32_t{png[at + 3]};
+    };
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t length = be32(at);
+        if (std::memcmp(&png[at + 4], type, 4) == 0) {
+            for (uint32_t i = 0; i < length; ++i) png[at + 8 + i] = 0xff;
+            if (fixCrc) {
+                const uint32_t crc = static_cast<uint32_t>(crc32(0, &png[at + 4], length + 4));
+                for (int k = 0; k < 4; ++k) png[at + 8 + length + k] = static_cast<uint8_t>(crc >> (24 - 8 * k));
+            }
+        }
+        at += length + 12;
+    }
+    return png;
+}
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& b) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// A headless run that draws nothing reads each texture file's header and checks its chunks (a
+// missing, cut or damaged file is still reported) but keeps only its size; its materials draw
+// as the checker without complaint.
 TEST_F(RenderComponentsTest, ARunThatDrawsNothingKeepsTextureSizesButNotPixels) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "texture_pixels_test";
     std::filesystem::create_directories(dir);
     const std::string dropped = (dir / "dropped.png").string(), kept = (dir / "kept.png").string();
+    const std::string damaged = (dir / "damaged.png").string(), cut = (dir / "cut.png").string();
     const auto image = eng::render::TextureData::solid(8, 4, {0.2f, 0.4f, 0.6f, 1});
     ASSERT_TRUE(eng::render::savePng(dropped, image) && eng::render::savePng(kept, image));
+    writeBytes(damaged, spoiledPng(fileBytes(dropped), "IDAT", false));
+    std::vector<uint8_t> part = fileBytes(dropped);
+    part.resize(part.size() - 6);
+    writeBytes(cut, part);
 
     eng::render::setTexturePixelsKept(false);
     eng::log::Capture capture;
@@ -248,8 +287,12 @@ TEST_F(RenderComponentsTest, ARunThatDrawsNothingKeepsTextureSizesButNotPixels) 
     EXPECT_EQ(tex->height, 4);
     EXPECT_TRUE(tex->pixelsLeftOut);
     EXPECT_TRUE(tex->rgba.empty());
-    auto missing = eng::Assets::load<eng::Texture>((dir / "missing.png").string());
-    EXPECT_TRUE(capture.contains("missing.png")) << "a bad file is reported as ever";
+    for (const std::string& bad : {(dir / "missing.png").string(), damaged, cut}) {
+        eng::Assets::load<eng::Texture>(bad);
+        const std::string file = std::filesystem::path(bad).filename().string();
+        EXPECT_TRUE(capture.contains(file)) << file << " is reported as ever:\n" << capture.text();
+    }
+    EXPECT_TRUE(capture.contains("IDAT")) << "the damaged chunk is named";
     box("crate", "material:Standard?texture=" + dropped);
     draw();
     EXPECT_FALSE(capture.contains("does not match its size")) << capture.text();
@@ -258,7 +301,42 @@ TEST_F(RenderComponentsTest, ARunThatDrawsNothingKeepsTextureSizesButNotPixels) 
     auto full = eng::Assets::load<eng::Texture>(kept);
     ASSERT_TRUE(full);
     EXPECT_FALSE(full->pixelsLeftOut);
-    EXPECT_EQ(full->rgba.size(), 8u * 4u * 4u);
+    EXPECT_EQ(full->pixels().size(), 8u * 4u * 4u);
+    std::filesystem::remove_all(dir);
+}
+
+// A texture's pixels come from a loader thread: the size is there at once, the pixels are the
+// file's when the renderer asks, and a file whose header is sound but whose pixel data is not
+// is logged then and drawn as the magenta checker.
+TEST_F(RenderComponentsTest, TexturePixelsDecodedLaterAreTheFilesOrTheChecker) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "texture_loader_test";
+    std::filesystem::create_directories(dir);
+    const std::string good = (dir / "good.png").string(), bad = (dir / "bad_pixels.png").string();
+    auto image = eng::render::TextureData::noise(32, 16, {0.5f, 0.3f, 0.2f, 1}, 0.3f, 7);
+    image.at(3, 2) = {255, 0, 0, 128};
+    ASSERT_TRUE(eng::render::savePng(good, image));
+    writeBytes(bad, spoiledPng(fileBytes(good), "IDAT", true));
+
+    eng::log::Capture capture;
+    auto t = eng::Assets::load<eng::Texture>(good);
+    auto b = eng::Assets::load<eng::Texture>(bad);
+    ASSERT_TRUE(t && b);
+    EXPECT_EQ(t->width, 32);
+    EXPECT_EQ(t->height, 16);
+    EXPECT_EQ(b->width, 32) << "the header's size until the pixels come in";
+    EXPECT_EQ(capture.errors(), 0) << capture.text();
+
+    const std::vector<uint8_t>& px = t->pixels();
+    ASSERT_EQ(px.size(), image.pixels.size() * 4);
+    EXPECT_EQ(std::memcmp(px.data(), image.pixels.data(), px.size()), 0);
+
+    box("good", "material:Standard?texture=" + good);
+    box("bad", "material:Standard?texture=" + bad);
+    draw();
+    EXPECT_TRUE(capture.contains("bad_pixels.png")) << capture.text();
+    EXPECT_TRUE(capture.contains("magenta checker")) << capture.text();
+    EXPECT_EQ(b->width, 64);
+    EXPECT_EQ(b->pixels().size(), 64u * 64u * 4u);
     std::filesystem::remove_all(dir);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/audio/wav_io.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -115,6 +116,10 @@ std::optional<Pcm> readWav(const std::vector<uint8_t>& bytes, DecodeError& error
     pcm.channels = channels;
     pcm.frequency = static_cast<int>(rate);
     pcm.samples.resize(frames * channels);
+    if (!isFloat && bits == 16 && std::endian::native == std::endian::little) {
+        std::memcpy(pcm.samples.data(), data, pcm.samples.size() * 2);  // the file's own layout
+        return pcm;
+    }
     for (size_t i = 0; i < pcm.samples.size(); ++i) {
         const uint8_t* s = data + i * bytesPer;
         int16_t v = 0;

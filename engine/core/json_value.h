@@ -8,7 +8,8 @@
 
 namespace eng {
 
-/// Parses JSON text; on failure returns empty and sets `error` to "line L, column C: ...".
+/// Parses JSON text; on failure returns empty and sets `error` to "line L, column C: ..."
+/// (engine/core/json_reader.cpp says what it takes).
 std::optional<Value> parseJson(const std::string& text, std::string& error);
 /// Reads and parses a file; `error` names the problem (missing file, syntax).
 std::optional<Value> readJsonFile(const std::string& path, std::string& error);

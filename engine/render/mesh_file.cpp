@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/render/texture_data.h"  // readFileBytes
+
 namespace eng::render {
 
 namespace {
@@ -119,13 +121,11 @@ bool parseMeshFile(const uint8_t* data, size_t size, MeshData& out, std::string&
 }
 
 bool readMeshFile(const std::string& path, MeshData& out, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+    std::vector<uint8_t> bytes;
+    if (!readFileBytes(path, bytes, error)) {
         out = {};
-        error = "cannot open the file";
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     return parseMeshFile(bytes.data(), bytes.size(), out, error);
 }
 

@@ -13,6 +13,7 @@ void HelpPageHandler::onEnable() {
     case RaceType::Circuit: index = 0; break;
     case RaceType::LapKnockout: index = 1; break;
     case RaceType::Checkpoints: index = 2; break;
+    case RaceType::Drift: index = 3; break;  // the drift mode of the mode page
     default: return;
     }
     if (index >= Desc.size() || !Desc[index]) {

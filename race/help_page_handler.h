@@ -9,7 +9,8 @@
 class HelpPageHandler : public eng::Component {
     ENG_COMPONENT(HelpPageHandler)
 public:
-    /// Help text objects in the order Circuit, LapKnockout (Elimination), Checkpoints (Time Trial).
+    /// Help text objects in the order Circuit, LapKnockout (Elimination), Checkpoints (Time
+    /// Trial), Drift.
     std::vector<eng::Ref<eng::GameObject>> Desc;
 
     static void reflect(eng::FieldList<HelpPageHandler>& r) { r.field("Desc", &HelpPageHandler::Desc); }

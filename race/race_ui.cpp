@@ -265,7 +265,29 @@ void RaceUI::configureForRaceType() {
         setText(driftUI.goldPoints, eng::formatN0(rm->goldDriftPoints));
         setText(driftUI.silverPoints, eng::formatN0(rm->silverDriftPoints));
         setText(driftUI.bronzePoints, eng::formatN0(rm->bronzeDriftPoints));
+        dropRankBox();
     }
+}
+
+namespace {
+// The box a race panel label stands in (its parent), unless it stands on the panel itself.
+eng::GameObject* boxOf(const eng::Ref<eng::Text>& label, const eng::GameObject* panel) {
+    eng::Transform* parent = label ? label->transform().parent() : nullptr;
+    return parent && &parent->gameObject() != panel ? &parent->gameObject() : nullptr;
+}
+}  // namespace
+
+void RaceUI::dropRankBox() {
+    // A drift race has no place to show (the rank label stays empty): its box goes, the lap
+    // box takes its place, and the lap's longer "Lap 1/2" gets a smaller type to fit.
+    eng::GameObject* rankBox = boxOf(racingUI.rank, racePanel.get());
+    if (!rankBox) return;
+    eng::GameObject* lapBox = boxOf(racingUI.lap, racePanel.get());
+    auto* from = rankBox->getComponent<eng::RectTransform>();
+    auto* to = lapBox ? lapBox->getComponent<eng::RectTransform>() : nullptr;
+    if (from && to) to->anchoredPosition = from->anchoredPosition;
+    if (eng::Text* lap = racingUI.lap.get()) lap->fontSize = lap->fontSize * 3 / 4;
+    rankBox->setActive(false);
 }
 
 // ---- panels ----
@@ -301,6 +323,9 @@ void RaceUI::UpdateUIPanels() {
         if (Statistics* s = player.get()) {
             setText(LFPosTxt, std::to_string(s->rank));
             if (auto suffix = ordinalSuffix(s->rank)) setText(LFPosTypeTxt, std::string(*suffix));
+            // The fail page opens with the place the player was knocked out in; a player
+            // never ranked (0) has none, and a drift race's rank is its medal, not a place.
+            if (s->rank >= 1 && rm->_raceType != RaceType::Drift) setShown(LFPosObj, true);
         }
     }
     if (state == RaceState::Complete || state == RaceState::KnockedOut) refreshReplayButtons();

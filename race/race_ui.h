@@ -239,6 +239,7 @@ private:
     eng::Sequence showInfoLine(std::string info, float time, eng::Color c);
     void clearTexts();
     void configureForRaceType();
+    void dropRankBox();
     void refreshRaceTexts();
     void refreshSpeedGauge();
     void refreshStartingGrid();

@@ -50,6 +50,11 @@ void MobileControlManager::onFrame() {
     const RaceManager* rm = RaceManager::instance.get();
     const bool racing = !rm || rm->_raceState == RaceState::Racing;
     if (playerControl && racing != shownWhileRacing_) showPanels(racing);
+    // The dial and the nitro bar are the driver's: the end pages and the replay (a film of
+    // every truck, its driving model stopped) are shown without them.
+    const bool over = rm && (rm->_raceState == RaceState::Complete || rm->_raceState == RaceState::KnockedOut ||
+                             rm->_raceState == RaceState::Replay);
+    if (eng::Canvas* dash = getComponent<eng::Canvas>(); dash && dash->enabled() == over) dash->setEnabled(!over);
     // The player's own truck steers by the tilt; the touch steering buttons add to it.
     PlayerControl* pc = playerControl.get();
     VehicleControl* truck = pc ? pc->getComponent<VehicleControl>() : nullptr;

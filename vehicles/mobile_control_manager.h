@@ -2,7 +2,8 @@
 // Shows the touch or the tilt control panel (saved choice "MobileControlType": "Touch" or
 // "Tilt") and binds the on-screen buttons among its children to the input manager's mobile
 // input, or to the respawn, camera and pause actions. The chosen panel shows while the race
-// is on and makes way for the other pages (results, pause, replay). With "Touch" the steering
+// is on and makes way for the other pages (results, pause, replay); the dashboard canvas it
+// sits on (the dial) is not drawn once the race is over or replayed. With "Touch" the steering
 // buttons steer the player's truck, beside the tilt its model always reads (held level, the
 // buttons alone steer); with "Tilt" there are none.
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/input/input_system.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
 #include "engine/ui/ui_system.h"
+#include "platform/ui.h"
 
 namespace test {
 namespace {
@@ -217,6 +219,20 @@ std::vector<UiAuditFinding> UiAudit::of(std::string_view kind) const {
 UiAudit auditUiNow(const UiAuditRules& rules) {
     eng::ui::UiSystem::get().layOutIfStale();  // a headless frame's end leaves it to the reader
     return Auditor(rules, eng::ui::UiSystem::get().layoutSize()).run();
+}
+
+std::optional<std::pair<Vec2, Vec2>> textInk(const eng::Text& label) {
+    eng::ui::UiSystem::get().layOutIfStale();
+    const eng::RectTransform* rect = label.rectTransform();
+    Box b;
+    if (!rect || !rect->node().text || !glyphBox(rect->node(), b)) return std::nullopt;
+    return std::pair{b.min, b.max};
+}
+
+std::pair<Vec2, Vec2> screenRect(const eng::RectTransform& rect) {
+    eng::ui::UiSystem::get().layOutIfStale();
+    Box b = eng::ui::FocusNavigator::screenBox(rect.node());
+    return {b.min, b.max};
 }
 
 UiAudit auditUi(const UiAuditRules& rules) {

@@ -17,11 +17,18 @@
 // what the engine does on a resize; code that placed objects from the screen size when the
 // scene started is not run again (load the scene at that size and use auditUiNow for that).
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/math.h"
+
+namespace eng {
+class Text;
+class RectTransform;
+}  // namespace eng
 
 namespace test {
 
@@ -59,5 +66,11 @@ UiAudit auditUi(const UiAuditRules& rules = {});
 /// The audit of the UI as laid out now, at the current screen size; the size checks only
 /// when that is the reference size.
 UiAudit auditUiNow(const UiAuditRules& rules = {});
+
+/// The screen box (min, max in pixels) of a label's glyphs as laid out now; none when it
+/// draws nothing. With screenRect, for a check that a text stays inside its box.
+std::optional<std::pair<eng::Vec2, eng::Vec2>> textInk(const eng::Text& label);
+/// The screen box of a UI rectangle as laid out now.
+std::pair<eng::Vec2, eng::Vec2> screenRect(const eng::RectTransform& rect);
 
 }  // namespace test

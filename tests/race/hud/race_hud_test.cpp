@@ -12,6 +12,7 @@
 #include "state/save_keys.h"
 #include "state/store_manager.h"
 #include "tests/race/hud/hud_fixture.h"
+#include "tests/support/ui_audit.h"
 
 namespace {
 
@@ -268,6 +269,36 @@ TEST_F(RaceHudButtonsTest, ExitFromPauseKnocksThePlayerOutWithTheLeftReason) {
     EXPECT_TRUE(playerStats()->knockedOut);
     EXPECT_EQ(ui->failReason->text, "You Left From Race");
     EXPECT_TRUE(shown(LevelFailPageHandler::Instance->PopUp));
+    const int rank = playerStats()->rank;
+    ASSERT_GE(rank, 1);
+    EXPECT_TRUE(shown(ui->LFPosObj)) << "the fail page opens with the place the player left in";
+    EXPECT_EQ(ui->LFPosTxt->text, std::to_string(rank));
+}
+
+TEST_F(RaceHudButtonsTest, ADriftRaceHasItsOwnHelpNoPositionBoxAndALapTextThatFits) {
+    RaceUI* ui = loadRace("Track01", "Drift", 2, 0);
+    ASSERT_TRUE(ui);
+    ui->CloseNitroPop();  // level 1: the help panel, with the drift mode's own text
+    EXPECT_TRUE(shown("DriftHelp"));
+    EXPECT_FALSE(shown("CircuitHelp"));
+    ui->HelpContinueClick();
+    ASSERT_TRUE(runUntil([] { return race().raceStarted; }, 12));
+    run(0.5f);
+    eng::GameObject& rankBox = ui->racingUI.rank->transform().parent()->gameObject();
+    eng::GameObject& lapBox = ui->racingUI.lap->transform().parent()->gameObject();
+    EXPECT_FALSE(rankBox.activeInHierarchy()) << "no empty POS box";
+    EXPECT_EQ(lapBox.getComponent<eng::RectTransform>()->anchoredPosition,
+              rankBox.getComponent<eng::RectTransform>()->anchoredPosition) << "the lap box moves up to the first place";
+    EXPECT_EQ(ui->racingUI.lap->text, "Lap 1/2");
+    const auto ink = test::textInk(*ui->racingUI.lap);
+    ASSERT_TRUE(ink);
+    const auto [lo, hi] = test::screenRect(*lapBox.getComponent<eng::RectTransform>());
+    EXPECT_GE(ink->first.x, lo.x);
+    EXPECT_LE(ink->second.x, hi.x) << "\"Lap 1/2\" stays inside its box";
+    ui->PauseResume();
+    ui->Exit();
+    ASSERT_EQ(race()._raceState, RaceState::KnockedOut);
+    EXPECT_FALSE(shown(ui->LFPosObj)) << "a drift race's rank is its medal tier, not a place";
 }
 
 TEST_F(RaceHudButtonsTest, APauseTakenBeforeTheCountdownResumesWhereItWasAndTheRaceStillStarts) {

@@ -36,9 +36,14 @@ TEST_F(ReplayPanelTest, TheReplayIsPlayedFromTheResultsWithTheMouse) {
     ui->HelpContinueClick();
     ASSERT_TRUE(runUntil([] { return race().raceStarted; }, 12));
     run(8);
+    // The dial and nitro bar are the driver's: drawn while racing, not on the end pages or in
+    // the replay (where the stopped driving model would read N and 0 under a moving truck).
+    eng::Canvas* dashboard = eng::findObject("Dashboard")->getComponent<eng::Canvas>();
+    EXPECT_TRUE(dashboard->enabled());
     playerStats()->FinishRace();  // the player's race ends here
     ASSERT_TRUE(runUntil([] { return race()._raceState == RaceState::Complete; }, 5));
     run(1);
+    EXPECT_FALSE(dashboard->enabled());
     ReplayManager* rp = ReplayManager::instance.get();
     ASSERT_TRUE(rp);
     EXPECT_GE(rp->TotalFrames, 8 * 50);
@@ -56,6 +61,7 @@ TEST_F(ReplayPanelTest, TheReplayIsPlayedFromTheResultsWithTheMouse) {
     EXPECT_FALSE(page.activeInHierarchy()) << "the page steps aside";
     EXPECT_TRUE(CameraManager::instance->cinematicCamera->enabled());
     run(1);
+    EXPECT_FALSE(dashboard->enabled());
     EXPECT_GT(ui->progressBar->fillAmount, 0);
 
     click(panelButton("FastButton"));

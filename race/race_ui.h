@@ -246,6 +246,7 @@ private:
     void refreshStandings();
     void refreshWrongWay();
     void leaveTo(const std::string& scene);
+    void backFromPausePages();
     void buttonSound();
     void writeRow(RacerInfoUI& row, Statistics& s, bool results);
     std::vector<eng::Ref<eng::GameObject>> hiddenForReplay_;  // end pages the replay covers

@@ -3,6 +3,7 @@
 #include "audio/sound_manager.h"
 #include "monetisation/ad_manager.h"
 #include "platform/audio.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
 #include "platform/store.h"
@@ -12,6 +13,7 @@
 #include "race/race_ui_widgets.h"
 #include "race/statistics.h"
 #include "state/save_keys.h"
+#include "vehicles/input_manager.h"
 
 using raceui::setShown;
 
@@ -28,6 +30,18 @@ void RaceUI::leaveTo(const std::string& scene) {
 void RaceUI::PauseResume() {
     buttonSound();
     if (RaceManager* rm = RaceManager::instance.get()) rm->PauseRace();
+}
+
+void RaceUI::backFromPausePages() {
+    // A controller's B and the Android back key step out of the pause pages as their own
+    // buttons do: the settings back to the pause, the pause back to the race. The keyboard's
+    // pause key (Escape) toggles the pause by itself and is left to it.
+    if (!eng::Input::backKeyDown() || eng::EventSystem::backConsumed()) return;
+    RaceManager* rm = RaceManager::instance.get();
+    if (!rm || (rm->_raceState != RaceState::Paused && rm->_raceState != RaceState::Settings)) return;
+    if (const InputManager* im = InputManager::instance.get(); im && InputManager::keyDown(im->keyboardInput.pause)) return;
+    if (rm->_raceState == RaceState::Settings) SettingsClose();
+    else PauseResume();
 }
 
 void RaceUI::SettingsClick() {

@@ -23,6 +23,7 @@ using raceui::speedText;
 // ---- every frame ----
 
 void RaceUI::onFrame() {
+    backFromPausePages();
     if (!player) {
         if (eng::GameObject* g = eng::findWithTag("Player")) {
             player = g->getComponent<Statistics>();

@@ -114,9 +114,10 @@ Node* FocusNavigator::firstChoice() const {
 }
 
 Node* FocusNavigator::neighbour(Node& from, Vec2 dir) const {
-    // Candidates lie further in the direction with their centre and far edge. Those in the
-    // beam (overlapping the focused widget across the move) win, the nearest first; without
-    // any, the score weighs the gap along the move far above the offset across it.
+    // Candidates lie further in the direction with their centre and far edge, or lie inside
+    // the focused widget past its centre (a button on a card that is a button itself). Those
+    // in the beam (overlapping the focused widget across the move) win, the nearest first;
+    // without any, the score weighs the gap along the move far above the offset across it.
     Box a = screenBox(from);
     Vec2 ca = centre(a);
     bool horizontal = dir.x != 0;
@@ -132,7 +133,8 @@ Node* FocusNavigator::neighbour(Node& from, Vec2 dir) const {
         if (n == &from) continue;
         Box b = screenBox(*n);
         Vec2 cb = centre(b);
-        if (along(cb) <= along(ca) + 1 || farEdge(b) <= farEdge(a)) continue;
+        const bool inside = b.min.x >= a.min.x && b.min.y >= a.min.y && b.max.x <= a.max.x && b.max.y <= a.max.y;
+        if (along(cb) <= along(ca) + 1 || (farEdge(b) <= farEdge(a) && !inside)) continue;
         float lo = std::max(std::min(across(a.min), across(a.max)), std::min(across(b.min), across(b.max)));
         float hi = std::min(std::max(across(a.min), across(a.max)), std::max(across(b.min), across(b.max)));
         bool inBeam = hi - lo > 1;

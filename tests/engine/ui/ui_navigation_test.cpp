@@ -108,6 +108,34 @@ INSTANTIATE_TEST_SUITE_P(
         NavCase{"t=0.1 key tap DownArrow\nt=0.2 touch 0 down 100 100\nt=0.25 touch 0 up 100 100", "Play", {},
                 false}));
 
+TEST_F(UiSceneTest, AButtonOnACardThatIsAButtonItselfIsReachedFromTheCard) {
+    // A mode card (a button) with its UNLOCK button inside it, and a button below the card.
+    std::string card = button("Card", R"("anchoredPosition": [0, 100], "sizeDelta": [400, 300])");
+    card.insert(card.rfind('}'), R"(, "children": [)" +
+                                     button("Unlock", R"("anchoredPosition": [0, -90], "sizeDelta": [240, 80])") + "]");
+    const std::string scene = R"({"objects": [
+  {"id": "log", "name": "Log", "components": [{"type": "CallLog"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"},
+      {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 1}],
+   "children": [)" + card + "," +
+                              button("Below", R"("anchoredPosition": [0, -200], "sizeDelta": [300, 100])") + "]}]}";
+    // The first d-pad tap only shows the ring, on the card (the largest); A presses at the end.
+    const std::pair<const char*, const char*> cases[] = {
+        {"t=0.2 button tap DpadDown", "Unlock"},
+        {"t=0.2 button tap DpadDown\nt=0.3 button tap DpadDown", "Below"},
+        {"t=0.2 button tap DpadDown\nt=0.3 button tap DpadDown\nt=0.4 button tap DpadUp", "Card"},  // its edge is nearer
+        {"t=0.2 button tap DpadDown\nt=0.3 button tap DpadUp", "Card"},
+    };
+    for (const auto& [presses, focus] : cases) {
+        CallLog::calls.clear();
+        play({1280, 720}, std::string("t=0.1 button tap DpadDown\n") + presses + "\nt=0.6 button tap A");
+        ASSERT_TRUE(loadScene(scene));
+        frames(60);
+        EXPECT_EQ(focusName(), focus) << presses;
+        EXPECT_EQ(CallLog::calls, std::vector<std::string>{std::string("SetName:") + focus}) << presses;
+    }
+}
+
 TEST_F(UiSceneTest, AFocusedSliderTakesLeftAndRightAndKeepsUpAndDownForMoving) {
     play({1280, 720}, R"(
         t=0.1 key tap Tab

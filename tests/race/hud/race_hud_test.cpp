@@ -78,6 +78,29 @@ TEST_F(RaceHudButtonsTest, PauseAndSettingsHoldTimeAndSilenceTheRaceUntilResumed
     EXPECT_TRUE(shown(ui->racePanel));
 }
 
+TEST_F(RaceHudButtonsTest, AControllerPausesAndStepsBackOutOfThePausePagesWithB) {
+    RaceUI* ui = racing();
+    ASSERT_TRUE(ui);
+    auto press = [&](const std::string& what) {
+        play("t=0 " + what);
+        frames(3, kDt);
+    };
+    press("button tap Start");
+    ASSERT_EQ(race()._raceState, RaceState::Paused);
+    ui->SettingsClick();
+    press("button tap B");
+    EXPECT_EQ(race()._raceState, RaceState::Paused) << "B on the settings is its BACK button";
+    EXPECT_TRUE(shown(ui->pausePanel));
+    press("button tap B");
+    EXPECT_EQ(race()._raceState, RaceState::Racing) << "B on the pause resumes";
+    EXPECT_EQ(eng::Time::scale(), 1);
+    // Escape is the keyboard's own pause toggle: one press, one toggle.
+    press("key tap Escape");
+    EXPECT_EQ(race()._raceState, RaceState::Paused);
+    press("key tap Escape");
+    EXPECT_EQ(race()._raceState, RaceState::Racing);
+}
+
 TEST_F(RaceHudButtonsTest, RestartFromPauseUnpausesFadesAndReloadsTheTrack) {
     RaceUI* ui = racing();
     ASSERT_TRUE(ui);

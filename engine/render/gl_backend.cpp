@@ -132,8 +132,10 @@ private:
     void drawCanvas(const CanvasRenderer& c, int w, int h);
     void ensurePostTarget(int w, int h);
     void ensureScaleTarget(int w, int h);
+    void ensureAaTarget(int w, int h);
+    void drawFxaa(GLuint into, int w, int h);
     void ensureMsaaTarget(int w, int h, int samples);
-    void drawUpscale(const FramePlan& plan);
+    void drawUpscale(const FramePlan& plan, GLuint source);
     void ensureQuadIndices(uint32_t quads);
     void bindTexture(uint32_t slot, int unit);
     const Program& programFor(const DrawItem& d) const;
@@ -166,6 +168,8 @@ private:
     int postW_ = 0, postH_ = 0;
     GLuint scaleFbo_ = 0, scaleColor_ = 0, scaleDepth_ = 0;
     int scaleW_ = 0, scaleH_ = 0;
+    GLuint aaFbo_ = 0, aaColor_ = 0;  // the scaled views after FXAA, before the stretch
+    int aaW_ = 0, aaH_ = 0;
     GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     int msaaW_ = 0, msaaH_ = 0, msaaSamples_ = 0;
     GLuint target_ = 0;  // framebuffer the views draw into this frame
@@ -202,6 +206,8 @@ GlBackend::~GlBackend() {
     glDeleteFramebuffers(1, &scaleFbo_);
     glDeleteTextures(1, &scaleColor_);
     glDeleteRenderbuffers(1, &scaleDepth_);
+    glDeleteFramebuffers(1, &aaFbo_);
+    glDeleteTextures(1, &aaColor_);
     glDeleteFramebuffers(1, &msaaFbo_);
     glDeleteRenderbuffers(1, &msaaColor_);
     glDeleteRenderbuffers(1, &msaaDepth_);
@@ -488,9 +494,10 @@ void GlBackend::drawFrame(const FramePlan& plan) {
     shadowReady_ = false;
     whiteSlot_ = plan.whiteTextureSlot;
     if (plan.shadow.enabled && !plan.shadow.casters.empty()) drawShadowPass(plan);
-    // Below full scale, or with FXAA, the views draw into a texture that one pass stretches
-    // (and smooths) onto the window before the canvas, which always draws at full resolution.
-    // Multisampled views draw into a multisampled target resolved by a blit.
+    // Below full scale, or with FXAA, the views draw into a texture; FXAA smooths it at its
+    // own size, and one pass stretches it onto the window before the canvas, which always
+    // draws at full resolution. Multisampled views draw into a multisampled target resolved
+    // by a blit.
     float scale = std::clamp(plan.renderScale, 0.25f, 1.0f);
     scale_ = scale;
     const bool stretch = scale < 0.999f || plan.antiAlias == AntiAlias::Fxaa;
@@ -507,7 +514,17 @@ void GlBackend::drawFrame(const FramePlan& plan) {
         glBlitFramebuffer(0, 0, targetW_, targetH_, 0, 0, targetW_, targetH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    if (stretch && !plan.views.empty()) drawUpscale(plan);
+    if (stretch && !plan.views.empty()) {
+        if (plan.antiAlias != AntiAlias::Fxaa) {
+            drawUpscale(plan, scaleColor_);
+        } else if (targetW_ == plan.width && targetH_ == plan.height) {
+            drawFxaa(0, plan.width, plan.height);  // nothing to stretch
+        } else {
+            ensureAaTarget(targetW_, targetH_);
+            drawFxaa(aaFbo_, targetW_, targetH_);
+            drawUpscale(plan, aaColor_);
+        }
+    }
     if (plan.canvas && !plan.canvas->empty()) drawCanvas(*plan.canvas, plan.width, plan.height);
     glBindVertexArray(0);
     if (GLenum e = glGetError(); e != GL_NO_ERROR && glErrorsLogged_ < 5) {
@@ -595,21 +612,55 @@ void GlBackend::ensureScaleTarget(int w, int h) {
 
 // The scaled views stretched over the whole drawable: one full-screen triangle that reads the
 // target as a filtered texture (cheaper on software GL than a scaling glBlitFramebuffer, which
-// goes through a general blit shader), smoothing edges on the way when the level has FXAA.
-void GlBackend::drawUpscale(const FramePlan& plan) {
+// goes through a general blit shader).
+void GlBackend::drawUpscale(const FramePlan& plan, GLuint source) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, plan.width, plan.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    const Program& p = plan.antiAlias == AntiAlias::Fxaa ? fxaa_ : upscale_;
-    glUseProgram(p.id);
-    if (p.screen >= 0) glUniform2f(p.screen, static_cast<float>(targetW_), static_cast<float>(targetH_));
+    glUseProgram(upscale_.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
+}
+
+// The views' target smoothed by FXAA into `into` (0: the window), pixel for texel.
+void GlBackend::drawFxaa(GLuint into, int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, into);
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(fxaa_.id);
+    glUniform2f(fxaa_.screen, static_cast<float>(targetW_), static_cast<float>(targetH_));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scaleColor_);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glEnable(GL_DEPTH_TEST);
+}
+
+void GlBackend::ensureAaTarget(int w, int h) {
+    if (aaFbo_ && aaW_ == w && aaH_ == h) return;
+    if (!aaFbo_) {
+        glGenFramebuffers(1, &aaFbo_);
+        glGenTextures(1, &aaColor_);
+    }
+    aaW_ = w;
+    aaH_ = h;
+    glBindTexture(GL_TEXTURE_2D, aaColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, aaFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, aaColor_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        log::error("Renderer: anti-aliasing target incomplete");
 }
 
 void GlBackend::ensureMsaaTarget(int w, int h, int samples) {

@@ -265,7 +265,7 @@ void main() {
 }
 )";
 
-// The upscale of the scaled 3D views.
+// The upscale of the scaled 3D views (after FXAA, when the level has it).
 inline constexpr const char* kCopyFragment = R"(
 uniform sampler2D uSource;
 in vec2 vUv;
@@ -273,39 +273,41 @@ out vec4 oColor;
 void main() { oColor = texture(uSource, vUv); }
 )";
 
-// The scaled views stretched and smoothed in one pass. Texel fetches cost a software
-// rasteriser a fraction of a filtered read, so the stretch reads the 2x2 texels around the
-// pixel and blends them itself, and at an edge (the four differ in luma) it also averages two
-// texels a step along the edge each way (the direction FXAA estimates from the same four),
-// which turns a stair-stepped edge into a smooth one. uScreen: the source size in texels.
+// FXAA over the views at their own size (texel for pixel, before any stretch): edges are
+// found and smoothed once per rendered pixel rather than once per window pixel, which a
+// stretch to the window multiplies. The test reads the pixel and its four diagonal neighbours
+// with texel fetches; only where their luma differs enough (whole blocks of pixels are no
+// edge, and a software rasteriser skips a branch no pixel of its block takes) the pixel is
+// blended with two texels a step along the edge each way, the direction worked out from the
+// same five. Filtered reads there would cost a software rasteriser several times as much.
+// uScreen: the source size in texels.
 inline constexpr const char* kFxaaFragment = R"(
 uniform sampler2D uSource;
 uniform vec2 uScreen;
-in vec2 vUv;
 out vec4 oColor;
 vec3 at(ivec2 p, ivec2 hi) { return texelFetch(uSource, clamp(p, ivec2(0), hi), 0).rgb; }
 void main() {
     const vec3 toLuma = vec3(0.299, 0.587, 0.114);
     ivec2 hi = ivec2(uScreen) - 1;
-    vec2 f = vUv * uScreen - 0.5;
-    vec2 base = floor(f);
-    vec2 t = f - base;
-    ivec2 i = ivec2(base);
-    vec3 a = at(i, hi), b = at(i + ivec2(1, 0), hi), c = at(i + ivec2(0, 1), hi), d = at(i + ivec2(1, 1), hi);
-    vec3 smoothed = mix(mix(a, b, t.x), mix(c, d, t.x), t.y);
-    float la = dot(a, toLuma), lb = dot(b, toLuma), lc = dot(c, toLuma), ld = dot(d, toLuma);
-    float range = max(max(la, lb), max(lc, ld)) - min(min(la, lb), min(lc, ld));
-    vec3 color = smoothed;
-    // Most of a frame is no edge: those pixels (whole blocks of them on a software rasteriser,
-    // which skips a branch no pixel of the block takes) stop at the stretch. So do the small
-    // steps of texture detail (grass, asphalt), where the blend below would be slight.
-    if (range > 0.08) {
-        vec2 dir = vec2(-((la + lb) - (lc + ld)), (la + lc) - (lb + ld));
-        // As FXAA: the flatter the edge, the longer the step along it (up to 2 texels each way).
-        dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + max((la + lb + lc + ld) * 0.03125, 0.0078)),
-                    vec2(-4.0), vec2(4.0)) * 0.5;
-        vec3 along = at(ivec2(floor(f + 0.5 + dir)), hi) + at(ivec2(floor(f + 0.5 - dir)), hi);
-        color = mix(smoothed, (smoothed * 2.0 + along) * 0.25, smoothstep(0.04, 0.16, range));
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec3 m = at(p, hi);
+    float lm = dot(m, toLuma);
+    // GL rows go up: north is +y.
+    float lnw = dot(at(p + ivec2(-1, 1), hi), toLuma), lne = dot(at(p + ivec2(1, 1), hi), toLuma);
+    float lsw = dot(at(p + ivec2(-1, -1), hi), toLuma), lse = dot(at(p + ivec2(1, -1), hi), toLuma);
+    float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
+    float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
+    vec3 color = m;
+    // Flat areas and the small steps of texture detail (grass, asphalt) stay as they are.
+    if (lmax - lmin > max(0.08, lmax * 0.125)) {
+        // Along the edge, across the luma gradient; as FXAA does, the flatter the edge the
+        // longer the step (up to 2 texels each way).
+        vec2 dir = vec2((lsw + lse) - (lnw + lne), (lne + lse) - (lnw + lsw));
+        float reduce = max((lnw + lne + lsw + lse) * 0.03125, 0.0078);
+        dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-4.0), vec2(4.0)) * 0.5;
+        vec2 c = vec2(p) + 0.5;
+        vec3 along = at(ivec2(floor(c + dir)), hi) + at(ivec2(floor(c - dir)), hi);
+        color = (m * 2.0 + along) * 0.25;
     }
     oColor = vec4(color, 1.0);
 }

@@ -86,7 +86,7 @@ const std::vector<QualityDef>& qualityLevels() {
          .particleFraction = 0.5f, .blurSamples = 0, .maxLocalLights = 4, .skyDome = false, .clouds = false,
          .detailDistance = 0.6f},
         {.name = "Medium", .shadows = ShadowMode::Blob, .shadowMapSize = 1024, .anisotropy = 4,
-         .renderScale = 0.625f, .antiAlias = AntiAlias::Fxaa, .blurSamples = 4, .detailDistance = 0.8f},
+         .renderScale = 0.5f, .antiAlias = AntiAlias::Fxaa, .blurSamples = 4, .detailDistance = 0.8f},
         {.name = "High", .shadows = ShadowMode::Map, .shadowMapSize = 2048, .anisotropy = 8,
          .antiAlias = AntiAlias::Msaa, .msaaSamples = 4},
     };
@@ -712,10 +712,13 @@ void Renderer::render() {
         st.shadowDrawCalls += static_cast<int>(sp.casters.size());
     }
 
-    // Views drawn below full size, or smoothed by FXAA, are stretched onto the drawable by one
-    // more pass (multisampled ones are resolved by a blit, not a draw).
-    if (!plan.views.empty() && (plan.renderScale < 0.999f || plan.antiAlias == AntiAlias::Fxaa))
-        ++st.postDrawCalls;
+    // Views drawn below full size are stretched onto the drawable by one more pass, and FXAA
+    // smooths them at their own size before that (multisampled ones are resolved by a blit,
+    // not a draw).
+    if (!plan.views.empty()) {
+        const bool scaled = plan.renderScale < 0.999f, fxaa = plan.antiAlias == AntiAlias::Fxaa;
+        st.postDrawCalls += (scaled ? 1 : 0) + (fxaa ? 1 : 0);
+    }
     st.canvasDrawCalls = canvas_.drawCallCount();
     st.cameras = static_cast<int>(plan.views.size());
     st.drawCalls = st.shadowDrawCalls + st.sceneDrawCalls + st.particleDrawCalls +

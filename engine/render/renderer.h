@@ -155,8 +155,8 @@ struct EnvironmentDef {
 
 enum class ShadowMode { Off, Blob, Map };  // Blob: a soft dark patch under small objects
 
-/// How a level smooths edges: not at all, by a post pass over the finished 3D (FXAA, done in
-/// the same pass that stretches a scaled view), or by multisampling.
+/// How a level smooths edges: not at all, by a post pass over the finished 3D (FXAA, at the
+/// views' own size, before a scaled view is stretched), or by multisampling.
 enum class AntiAlias { None, Fxaa, Msaa };
 
 /// What a quality level turns on; levels go from the cheapest (0) to the richest. Every level
@@ -181,7 +181,7 @@ struct QualityDef {
 /// The built-in levels, cheapest first: "Low" (software GL and phone-class GPUs: the 3D at
 /// half size stretched with filtering under a full-size canvas, blob shadows, half the
 /// particles, a plain sky with its horizon, cheaper meshes and fewer far objects sooner),
-/// "Medium" (the 3D at five eighths, smoothed by FXAA as it is stretched, blob shadows,
+/// "Medium" (the 3D at half size smoothed by FXAA before it is stretched, blob shadows,
 /// 4x anisotropy, the sky dome with clouds, far meshes and draw distances at 0.8), "High"
 /// (full size, 4x multisampling, the shadow map, 8x anisotropy).
 const std::vector<QualityDef>& qualityLevels();
@@ -193,7 +193,7 @@ struct FrameStats {
     int sceneDrawCalls = 0;   // meshes in camera views
     int particleDrawCalls = 0;
     int canvasDrawCalls = 0;
-    int postDrawCalls = 0;    // sky, radial blur and upscale passes
+    int postDrawCalls = 0;    // sky, radial blur, FXAA and upscale passes
     int blobShadows = 0;      // blob shadow quads (one draw call per view that has any)
     int stateChanges = 0;     // shader, texture, mesh or material switches between the scene's
                               // consecutive draws, one per particle batch and one per pass

@@ -47,11 +47,11 @@ TEST(QualityLevels, EachLevelShapesTheFrame) {
         int anisotropy;
         float renderScale;
         AntiAlias antiAlias;
-        int postDrawCalls;  // the stretch of a scaled or smoothed view, the sky dome
+        int postDrawCalls;  // the stretch of a scaled view, FXAA, the sky dome
     };
     const Case cases[] = {
         {"Low", false, 1, 4, 20, false, 1, 0.5f, AntiAlias::None, 1},
-        {"Medium", false, 1, 6, 40, true, 4, 0.625f, AntiAlias::Fxaa, 2},
+        {"Medium", false, 1, 6, 40, true, 4, 0.5f, AntiAlias::Fxaa, 3},
         {"High", true, 0, 6, 40, true, 8, 1, AntiAlias::Msaa, 1},
     };
     ASSERT_EQ(qualityLevels().size(), std::size(cases));

@@ -101,6 +101,9 @@ eng::Sequence MenuManager::LoadScene() {
     const MenuTrack* t = shownTrack();
     const std::string scene = t ? t->sceneName : std::string();
     if (loadingLevelName && t) loadingLevelName->text = "LEVEL " + std::to_string(trackIndex + 1) + "  " + t->name;
+    // The level's objects are built while the loading panel waits, so the load itself is
+    // only their swap into the scene.
+    if (eng::SceneManager::buildIndexOf(scene) >= 0) eng::SceneManager::preload(scene);
     // The bar's first half is the wait on the loading panel, its second half the load.
     float waited = 0;
     if (loadingBar) loadingBar->fillAmount = 0;

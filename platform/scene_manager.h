@@ -30,10 +30,12 @@ public:
     static void reloadActiveScene();
     static std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
     static std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex);
-    /// Reads and parses the file of a scene of the build list now, so that the next load of
-    /// it (either kind) skips that step. One scene is kept; preloading another replaces it, a
-    /// load uses it up, and a file changed since is read afresh. Unknown or unreadable scenes
-    /// are logged and keep nothing.
+    /// Reads the file of a scene of the build list now and builds its objects (the templates,
+    /// meshes, textures and sounds they name loaded), detached: nothing of it is created or
+    /// enabled until a load swaps it in, so the next load of it (either kind) is only that
+    /// swap, an asynchronous one done in its first frame. One scene is kept; preloading another
+    /// replaces it, a load uses it up, and a file changed since is read afresh. Unknown or
+    /// unreadable scenes are logged and keep nothing.
     static void preload(const std::string& name);
     /// Name of the scene now running ("" before the first load).
     static const std::string& activeSceneName();

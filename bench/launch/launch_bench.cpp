@@ -29,6 +29,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/support/driver_link_reader.h"
 #include "bench/support/game_process.h"
 #include "bench/support/game_window.h"
 
@@ -67,16 +68,8 @@ struct Game {
 
     bool alive() const { return pid > 0 && kill(pid, 0) == 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
 
-    /// The time of the first timeline line "<ns> <what> <frame> <scene>...", if there is one.
     std::optional<long long> noted(const std::string& what, const std::string& scene) const {
-        std::ifstream f(dir / "link" / "timeline");
-        for (std::string line; std::getline(f, line);) {
-            std::istringstream in(line);
-            long long ns = 0;
-            long frame = 0;
-            std::string w, s;
-            if (in >> ns >> w >> frame >> s && w == what && s == scene) return ns;
-        }
+        if (auto n = benchlink::noted(dir / "link", what, scene)) return n->ns;
         return std::nullopt;
     }
 
@@ -93,26 +86,10 @@ struct Game {
         return std::nullopt;
     }
 
-    nlohmann::json readJson(const fs::path& p) const {
-        std::ifstream f(p);
-        if (!f) return {};
-        nlohmann::json j = nlohmann::json::parse(f, nullptr, false);
-        return j.is_discarded() ? nlohmann::json{} : j;
-    }
+    double gameTime() const { return benchlink::readJson(dir / "link" / "state.json").value("time", 0.0); }
 
-    double gameTime() const { return readJson(dir / "link" / "state.json").value("time", 0.0); }
-
-    /// The bottom-left centre of the clickable widget whose path ends with `suffix`.
     std::optional<std::pair<double, double>> widget(const std::string& suffix) const {
-        const nlohmann::json m = readJson(dir / "map.json");
-        if (!m.contains("widgets")) return std::nullopt;
-        for (const auto& w : m["widgets"]) {
-            const std::string path = w.value("path", "");
-            if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-                w.value("clickable", false))
-                return std::pair{w["centerBottomLeft"].value("x", 0.0), w["centerBottomLeft"].value("y", 0.0)};
-        }
-        return std::nullopt;
+        return benchlink::widget(dir / "map.json", suffix);
     }
 
     void click(double x, double y) const {

@@ -33,6 +33,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/support/driver_link_reader.h"
 #include "bench/support/game_process.h"
 #include "bench/support/game_window.h"
 
@@ -41,10 +42,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-struct Note {
-    long long ns = 0;
-    long frame = 0;
-};
+using benchlink::Note;
 
 /// One run of the game, watched through its driver link and UI map.
 class Game {
@@ -80,16 +78,8 @@ public:
     bool alive() const { return pid_ > 0 && kill(pid_, 0) == 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
     const fs::path& dir() const { return dir_; }
 
-    /// The first timeline line "<ns> <what> <frame> <scene>..." for this scene, if there is one.
     std::optional<Note> noted(const std::string& what, const std::string& scene) const {
-        std::ifstream f(dir_ / "link" / "timeline");
-        for (std::string line; std::getline(f, line);) {
-            std::istringstream in(line);
-            Note n;
-            std::string w, s;
-            if (in >> n.ns >> w >> n.frame >> s && w == what && s == scene) return n;
-        }
-        return std::nullopt;
+        return benchlink::noted(dir_ / "link", what, scene);
     }
 
     std::optional<Note> waitNoted(const std::string& what, const std::string& scene, double seconds) const {
@@ -105,26 +95,10 @@ public:
         return std::nullopt;
     }
 
-    nlohmann::json readJson(const fs::path& p) const {
-        std::ifstream f(p);
-        if (!f) return {};
-        nlohmann::json j = nlohmann::json::parse(f, nullptr, false);
-        return j.is_discarded() ? nlohmann::json{} : j;
-    }
+    long frame() const { return benchlink::readJson(dir_ / "link" / "state.json").value("frame", 0L); }
 
-    long frame() const { return readJson(dir_ / "link" / "state.json").value("frame", 0L); }
-
-    /// The centre (bottom-left origin) of the clickable widget whose path ends with `suffix`.
     std::optional<std::pair<double, double>> widget(const std::string& suffix) const {
-        const nlohmann::json m = readJson(dir_ / "map.json");
-        if (!m.contains("widgets")) return std::nullopt;
-        for (const auto& w : m["widgets"]) {
-            const std::string path = w.value("path", "");
-            if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-                w.value("clickable", false))
-                return std::pair{w["centerBottomLeft"].value("x", 0.0), w["centerBottomLeft"].value("y", 0.0)};
-        }
-        return std::nullopt;
+        return benchlink::widget(dir_ / "map.json", suffix);
     }
 
     /// Clicks the widget once it shows and has stood still for a few frames (pages slide in).
@@ -154,7 +128,7 @@ public:
 
     /// The wall times (ms) of the frames after `frame`, from the frame report.
     std::vector<double> framesAfter(long frame, size_t count) const {
-        const nlohmann::json j = readJson(dir_ / "frames.json");
+        const nlohmann::json j = benchlink::readJson(dir_ / "frames.json");
         std::vector<double> out;
         if (!j.contains("frames")) return out;
         const auto& frames = j["frames"];

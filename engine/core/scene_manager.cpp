@@ -40,10 +40,12 @@ struct State {
     bool headless = true;
     std::string identifier = "com.truckrace.game";
     bool installed = false;
-    // SceneManager::preload's document: the scene, its file's time then, the parsed file.
+    // SceneManager::preload's work: the scene, its file's time then, and its objects built
+    // from the file (or the parsed file alone when they could not be built).
     std::string preloadedName;
     std::filesystem::file_time_type preloadedTime;
     std::optional<Value> preloaded;
+    std::optional<std::vector<std::unique_ptr<GameObject>>> prebuilt;
 };
 State& st() {
     static State s;
@@ -84,13 +86,28 @@ std::optional<std::filesystem::file_time_type> fileTime(const std::string& file)
     return ec ? std::nullopt : std::optional(t);
 }
 
+void dropPreloaded() {
+    State& s = st();
+    s.preloaded.reset();
+    s.prebuilt.reset();
+    s.preloadedName.clear();
+}
+
+/// The objects preloaded for `name` when they are still those of the file on disk (used up).
+std::optional<std::vector<std::unique_ptr<GameObject>>> takePrebuilt(const std::string& name, const std::string& file) {
+    State& s = st();
+    if (!s.prebuilt || s.preloadedName != name || fileTime(file) != std::optional(s.preloadedTime)) return std::nullopt;
+    auto roots = std::move(s.prebuilt);
+    dropPreloaded();
+    return roots;
+}
+
 /// The scene file of `name`, parsed: the preloaded one when it is still the file on disk.
 std::optional<Value> readScene(const std::string& name, const std::string& file, std::string& err) {
     State& s = st();
     std::optional<Value> kept = std::move(s.preloaded);
-    s.preloaded.reset();
     const bool same = kept && s.preloadedName == name && fileTime(file) == std::optional(s.preloadedTime);
-    s.preloadedName.clear();
+    dropPreloaded();
     return same ? std::move(kept) : readJsonFile(file, err);
 }
 
@@ -151,6 +168,10 @@ bool SceneRuntime::loadNow(const std::string& name) {
         return false;
     }
     noteLoadStart(name);
+    if (auto roots = takePrebuilt(name, file)) {
+        swapIn(std::move(*roots), name);
+        return true;
+    }
     std::string err;
     auto doc = readScene(name, file, err);
     if (!doc) {
@@ -169,9 +190,17 @@ void SceneRuntime::processPending() {
         return;
     }
     if (auto a = s.async) {
-        // Spread over frames so the progress can be shown: read, build, swap.
+        // Spread over frames so the progress can be shown: read, build, swap; all at once
+        // when the scene's objects were preloaded.
         if (a->stage == 0) {
             noteLoadStart(a->name);
+            if (auto roots = takePrebuilt(a->name, sceneFile(a->name))) {
+                s.async.reset();
+                swapIn(std::move(*roots), a->name);
+                a->progress_ = 1.0f;
+                a->done_ = true;
+                return;
+            }
             std::string err;
             a->doc = readScene(a->name, sceneFile(a->name), err);
             if (!a->doc) {
@@ -200,6 +229,7 @@ void SceneRuntime::processPending() {
 
 void SceneRuntime::dropPending() {
     State& s = st();
+    dropPreloaded();
     s.hasPending = false;
     s.pendingName.clear();
     if (s.async) {
@@ -265,18 +295,21 @@ void SceneManager::preload(const std::string& name) {
     State& s = st();
     const std::string file = sceneFile(name);
     const auto time = fileTime(file);
-    if (s.preloaded && s.preloadedName == name && time == std::optional(s.preloadedTime)) return;
-    s.preloaded.reset();
-    s.preloadedName.clear();
+    if ((s.preloaded || s.prebuilt) && s.preloadedName == name && time == std::optional(s.preloadedTime)) return;
+    dropPreloaded();
     std::string err;
     auto doc = readJsonFile(file, err);
     if (!doc || !time) {
         log::error("\"", file, "\": ", doc ? "cannot read its time" : err, "; scene \"", name, "\" not preloaded");
         return;
     }
-    s.preloaded = std::move(doc);
     s.preloadedName = name;
     s.preloadedTime = *time;
+    // Built now, detached: nothing of it is created or enabled until the load swaps it in.
+    // A file that does not build keeps only its document, so the load reports it again.
+    std::vector<std::unique_ptr<GameObject>> roots;
+    if (buildScene(*doc, file, roots)) s.prebuilt = std::move(roots);
+    else s.preloaded = std::move(doc);
 }
 
 const std::string& SceneManager::activeSceneName() { return st().active; }

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -84,6 +85,33 @@ TEST_F(FileContent, AsyncLoadReportsProgressThenReplacesTheScene) {
     EXPECT_FLOAT_EQ(load->progress(), 1.0f);
     EXPECT_GT(framesTaken, 1) << "spread over frames so a loading bar can move";
     EXPECT_EQ(eng::SceneManager::activeSceneName(), "Second");
+}
+
+// A preload builds the scene's objects at once but creates, enables and shows none of them:
+// the old scene runs on untouched until the load, which is then only the swap, in one frame.
+TEST_F(FileContent, APreloadedSceneStaysOutOfTheWorldUntilItsLoadSwapsItInAtOnce) {
+    ASSERT_TRUE(eng::SceneRuntime::loadNow("First"));
+    const auto truckCalls = [] {
+        return std::count_if(test::probeLog().begin(), test::probeLog().end(), [](const std::string& e) { return e.rfind("truck.", 0) == 0; });
+    };
+    test::probeLog().clear();
+    eng::SceneManager::preload("Second");
+    frames(2);
+    EXPECT_EQ(truckCalls(), 0) << "nothing of the preloaded scene is created or called before its load";
+    EXPECT_EQ(eng::findObject("Two"), nullptr);
+    EXPECT_EQ(eng::SceneManager::activeSceneName(), "First");
+    auto load = eng::SceneManager::loadSceneAsync("Second");
+    frames(1);
+    EXPECT_TRUE(load->isDone());
+    EXPECT_FLOAT_EQ(load->progress(), 1.0f);
+    EXPECT_EQ(eng::SceneManager::activeSceneName(), "Second");
+    ASSERT_NE(eng::findObject("Two"), nullptr);
+    EXPECT_EQ(eng::findObject("Two")->getComponent<test::Probe>()->counter, 9);
+    EXPECT_GT(truckCalls(), 0) << "created by the load";
+    // Used up: the next load builds from the file again, over frames.
+    auto again = eng::SceneManager::loadSceneAsync("First");
+    frames(1);
+    EXPECT_FALSE(again->isDone());
 }
 
 TEST_F(FileContent, APreloadedSceneIsBuiltFromTheFileAsItWasUnlessTheFileChanged) {

@@ -303,7 +303,7 @@ void registerRenderComponents();
 
 /// Rendering quality levels, cheapest first ("Low", "Medium", "High"), for the settings menu;
 /// the game keeps the player's choice under the saved key "GraphicLevel". At start the
-/// engine picks "Medium" when the GL renderer rasterises on the CPU, else the richest level, and
+/// engine picks "Low" when the GL renderer rasterises on the CPU, else the richest level, and
 /// logs which and why; a level the game sets, before or after start, wins.
 struct Quality {
     static int levelCount();

@@ -195,8 +195,10 @@ MaterialRef materialFor(RenderSystem::State& st, Renderer& r, const std::shared_
 
 StartQuality startQuality(std::string_view glRenderer) {
     const std::string name(glRenderer);
+    // On the CPU only "Low" holds 60 frames a second with the pack in view on two cores
+    // (bench/README.md): "Medium" costs about a fifth more a frame.
     if (isSoftwareRenderer(glRenderer))
-        return {1, "the GL renderer '" + name + "' rasterises on the CPU"};
+        return {0, "the GL renderer '" + name + "' rasterises on the CPU"};
     int richest = static_cast<int>(qualityLevels().size()) - 1;
     return {richest, "the default for a GPU ('" + name + "')"};
 }

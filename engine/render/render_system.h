@@ -95,7 +95,7 @@ void setTexturePixelsKept(bool kept);
 bool texturePixelsKept();
 
 /// The level a GL renderer called `glRenderer` starts the game at when the game has set none,
-/// and why, for the log: "Medium" when it rasterises on the CPU, else the richest level.
+/// and why, for the log: "Low" when it rasterises on the CPU, else the richest level.
 struct StartQuality {
     int level = 0;
     std::string reason;

@@ -41,15 +41,15 @@ TEST(QualitySetting, NamesSetAndCurrentWithAndWithoutARenderer) {
     EXPECT_EQ(Quality::current(), 0);
 }
 
-TEST(QualitySetting, SoftwareGlStartsAtMediumAndAGpuAtTheRichestLevel) {
+TEST(QualitySetting, SoftwareGlStartsAtLowAndAGpuAtTheRichestLevel) {
     struct Case {
         const char* glRenderer;
         int level;
     };
     const Case cases[] = {
-        {"llvmpipe (LLVM 15.0.6, 256 bits)", 1},
-        {"softpipe", 1},
-        {"Mesa X11 SWRast", 1},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 0},
+        {"softpipe", 0},
+        {"Mesa X11 SWRast", 0},
         {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", 2},
         {"Mali-G52", 2},
         {"", 2},

@@ -473,7 +473,11 @@ void Car_Controller::Slipstream() {
     const float reach = slipstreamReach(origin, forward);
     if (reach < 0) return;  // the ray could only find scenery
     eng::RaycastHit hit;
-    if (!eng::Physics::raycast(origin, forward, hit, reach) || !hit.collider) return;
+    // Trigger volumes (brake zones, checkpoints) are no obstacle to the air behind a racer.
+    if (!eng::Physics::raycast(origin, forward, hit, reach, eng::kDefaultRaycastLayers,
+                               eng::QueryTriggerInteraction::Ignore) ||
+        !hit.collider)
+        return;
     eng::GameObject& other = hit.collider->gameObject();
     if (other.layer() == eng::Layers::nameToLayer("IgnoreCollision")) return;
     if (!other.root()->getComponent<Statistics>()) return;

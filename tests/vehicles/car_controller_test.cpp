@@ -245,6 +245,9 @@ TEST_F(SlipstreamTest, ARacerWithABodyPullsOnlyWhenTheRayReachesIt) {
     };
     const std::string wall =
         R"(, {"name": "Wall", "position": [0, 1.5, 5], "components": [{"type": "BoxCollider", "size": [3, 2, 1]}]})";
+    // A brake zone or checkpoint between: a trigger volume, no obstacle to the air.
+    const std::string zone = R"(, {"name": "Zone", "position": [0, 1.5, 6], "components": [
+                                   {"type": "BoxCollider", "isTrigger": true, "size": [28, 4, 4]}]})";
     const float none = forwardSpeedAfterStep("", 50);
     const float pull = 2.5f * 0.02f;
     struct Case {
@@ -257,6 +260,7 @@ TEST_F(SlipstreamTest, ARacerWithABodyPullsOnlyWhenTheRayReachesIt) {
         {racer(4, 10), 0, "a racer beside the ray"},
         {racer(0, 25), 0, "a racer beyond the ray"},
         {wall + racer(0, 10), 0, "scenery between"},
+        {zone + racer(0, 10), pull, "a trigger volume between"},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(forwardSpeedAfterStep(c.ahead, 50) - none, c.extra, 0.005f) << c.what;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/triangle_grid.h"
 #include "engine/physics/trigger_overlap.h"
 #include "engine/physics/world_impl.h"
 
@@ -41,8 +42,18 @@ bool forEachBox(const PhysicsWorld::Impl& impl, const btCollisionObject& o, F&& 
 }
 
 void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
-    if (!static_cast<PhysicsWorld::Impl::Dispatcher&>(d).owner->overlapTrigger(pair))
+    PhysicsWorld::Impl& impl = *static_cast<PhysicsWorld::Impl::Dispatcher&>(d).owner;
+    if (!impl.overlapTrigger(pair) && !impl.skipEmptyMeshPiece(pair))
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
+// Bullet's own pass over a pair made before (a shape changed since, or the pair is passed
+// over from now on): what it kept would stay behind.
+void dropAlgorithm(btBroadphasePair& pair, btCollisionDispatcher& d) {
+    if (!pair.m_algorithm) return;
+    pair.m_algorithm->~btCollisionAlgorithm();
+    d.freeCollisionAlgorithm(pair.m_algorithm);
+    pair.m_algorithm = nullptr;
 }
 
 }  // namespace
@@ -73,12 +84,34 @@ bool PhysicsWorld::Impl::overlapTrigger(btBroadphasePair& pair) {
         if (d <= kStayDistance && pairAllowed(t, c)) triggerOverlaps.push_back({t, c, d});
     });
     if (!boxes) return false;
-    // Made by Bullet's own pass before (a shape changed since): its contacts would stay behind.
-    if (pair.m_algorithm) {
-        pair.m_algorithm->~btCollisionAlgorithm();
-        dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
-        pair.m_algorithm = nullptr;
+    dropAlgorithm(pair, dispatcher);
+    return true;
+}
+
+bool PhysicsWorld::Impl::skipEmptyMeshPiece(btBroadphasePair& pair) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    auto pieceOf = [](const btCollisionObject* o) {
+        return o->getUserIndex2() == kColliderObject ? static_cast<const TriangleGrid*>(o->getUserPointer()) : nullptr;
+    };
+    const TriangleGrid* grid = pieceOf(o0);
+    const btCollisionObject* piece = o0;
+    const btBroadphaseProxy* other = pair.m_pProxy1;
+    if (!grid) {
+        grid = pieceOf(o1);
+        piece = o1;
+        other = pair.m_pProxy0;
     }
+    if (!grid || static_cast<const btCollisionObject*>(other->m_clientObject)->getUserIndex2() != kBodyObject) return false;
+    // The body's bounds in the broadphase hold every part of it (and Bullet's contact margin);
+    // a little more keeps the test on the safe side of what Bullet's own pass would read.
+    constexpr btScalar kSlack = 0.05f;
+    const btVector3 half = (other->m_aabbMax - other->m_aabbMin) * 0.5f + btVector3(kSlack, kSlack, kSlack);
+    const btVector3 centre = piece->getWorldTransform().invXform((other->m_aabbMax + other->m_aabbMin) * 0.5f);
+    const btMatrix3x3 turn = piece->getWorldTransform().getBasis().transpose().absolute();
+    const btVector3 reach(turn[0].dot(half), turn[1].dot(half), turn[2].dot(half));
+    if (grid->anyTriangleIn(centre - reach, centre + reach)) return false;
+    dropAlgorithm(pair, dispatcher);
     return true;
 }
 

@@ -56,6 +56,8 @@ struct TriangleGrid {
     /// Hands `callback` every triangle whose bounds may overlap the box (object frame), each
     /// once, cell by cell.
     void forEachTriangle(btTriangleCallback& callback, const btVector3& boxMin, const btVector3& boxMax) const;
+    /// Whether forEachTriangle would hand over any triangle for the box.
+    bool anyTriangleIn(const btVector3& boxMin, const btVector3& boxMax) const;
 
 private:
     void build(std::vector<Vec3> triangles, int maxCells);

@@ -191,6 +191,9 @@ struct PhysicsWorld::Impl {
     std::vector<TriggerOverlap> triggerOverlaps;
     /// Handles a broadphase pair of a trigger and boxes (true); false leaves it to Bullet.
     bool overlapTrigger(btBroadphasePair& pair);
+    /// Passes over a pair of a body and a static mesh piece that has no triangle under the
+    /// body's bounds (true), dropping what Bullet kept for it; false leaves it to Bullet.
+    bool skipEmptyMeshPiece(btBroadphasePair& pair);
     void filterContacts();
     void gatherEvents();
     void forgetCollider(ColliderId id);

@@ -110,6 +110,27 @@ TEST(MeshCollider, GridHandsEachTriangleUnderABoxOnce) {
         }
         std::sort(c.seen.begin(), c.seen.end());
         EXPECT_EQ(c.seen, want);
+        EXPECT_EQ(grid.anyTriangleIn(b.lo, b.hi), !want.empty());
+    }
+}
+
+// A body is paired with a mesh piece only while the piece has triangles under the body's
+// bounds, worked out in the piece's own frame: a piece turned on end and moved away from the
+// origin still stops a body that runs into it, along every axis it could be turned to.
+TEST(MeshCollider, ATurnedAndMovedPieceStopsABodyRunningIntoIt) {
+    auto slab = std::make_shared<TriangleMesh>();
+    slab->vertices = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
+    slab->indices = {0, 1, 2, 0, 2, 3};
+    const Vec3 at{60, 8, -40};
+    for (Quat turn : {Quat::angleAxis(90, Vec3::right()), Quat::angleAxis(35, Vec3::up()) * Quat::angleAxis(-90, Vec3::forward()),
+                      Quat::angleAxis(120, Vec3{1, 1, 0}.normalized())}) {
+        PhysicsWorld w;
+        w.createCollider({.shape = MeshShape{slab}, .localPose = {at, turn}});
+        const Vec3 normal = turn * Vec3::up();
+        BodyId box = w.createBody({.pose = {at + normal * 6, {}}, .mass = 100, .useGravity = false, .velocity = normal * -20});
+        w.createCollider({.shape = BoxShape{{0.5f, 0.5f, 0.5f}}, .body = box});
+        for (int i = 0; i < 60; ++i) w.step(kDt);
+        EXPECT_GT(dot(w.pose(box).position - at, normal), 0.3f) << "stopped in front of the slab";
     }
 }
 

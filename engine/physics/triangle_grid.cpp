@@ -147,10 +147,11 @@ bool TriangleGrid::cast(const btVector3& from, const btVector3& to, btScalar& fr
     return found;
 }
 
-void TriangleGrid::forEachTriangle(btTriangleCallback& callback, const btVector3& boxMin, const btVector3& boxMax) const {
+template <typename F>
+bool TriangleGrid::visitUnder(const btVector3& boxMin, const btVector3& boxMax, F&& f) const {
     if (nx == 0 || boxMax.x() < lo.x() || boxMin.x() > hi.x() || boxMax.y() < lo.y() ||
         boxMin.y() > hi.y() || boxMax.z() < lo.z() || boxMin.z() > hi.z())
-        return;
+        return false;
     const int ax = cellOf(boxMin.x(), x0, nx), bx = cellOf(boxMax.x(), x0, nx);
     const int az = cellOf(boxMin.z(), z0, nz), bz = cellOf(boxMax.z(), z0, nz);
     for (int z = az; z <= bz; ++z)
@@ -166,32 +167,22 @@ void TriangleGrid::forEachTriangle(btTriangleCallback& callback, const btVector3
                 const Vec3* c = &corners[size_t(t) * 3];
                 if (std::min({c[0].y, c[1].y, c[2].y}) > boxMax.y() || std::max({c[0].y, c[1].y, c[2].y}) < boxMin.y())
                     continue;
-                btVector3 tri[3] = {toBt(c[0]), toBt(c[1]), toBt(c[2])};
-                callback.processTriangle(tri, 0, int(t));
-            }
-        }
-}
-
-bool TriangleGrid::anyTriangleIn(const btVector3& boxMin, const btVector3& boxMax) const {
-    if (nx == 0 || boxMax.x() < lo.x() || boxMin.x() > hi.x() || boxMax.y() < lo.y() ||
-        boxMin.y() > hi.y() || boxMax.z() < lo.z() || boxMin.z() > hi.z())
-        return false;
-    const int ax = cellOf(boxMin.x(), x0, nx), bx = cellOf(boxMax.x(), x0, nx);
-    const int az = cellOf(boxMin.z(), z0, nz), bz = cellOf(boxMax.z(), z0, nz);
-    for (int z = az; z <= bz; ++z)
-        for (int x = ax; x <= bx; ++x) {
-            const size_t k = size_t(z) * size_t(nx) + size_t(x);
-            for (uint32_t e = start[k]; e < start[k + 1]; ++e) {
-                const uint32_t t = entryTriangle[e];
-                const Footprint& fp = footprints[t];
-                if (fp.x0 > boxMax.x() || fp.x1 < boxMin.x() || fp.z0 > boxMax.z() || fp.z1 < boxMin.z()) continue;
-                const Vec3* c = &corners[size_t(t) * 3];
-                if (std::min({c[0].y, c[1].y, c[2].y}) > boxMax.y() || std::max({c[0].y, c[1].y, c[2].y}) < boxMin.y())
-                    continue;
-                return true;
+                if (f(t, c)) return true;
             }
         }
     return false;
+}
+
+void TriangleGrid::forEachTriangle(btTriangleCallback& callback, const btVector3& boxMin, const btVector3& boxMax) const {
+    visitUnder(boxMin, boxMax, [&](uint32_t t, const Vec3* c) {
+        btVector3 tri[3] = {toBt(c[0]), toBt(c[1]), toBt(c[2])};
+        callback.processTriangle(tri, 0, int(t));
+        return false;
+    });
+}
+
+bool TriangleGrid::anyTriangleIn(const btVector3& boxMin, const btVector3& boxMax) const {
+    return visitUnder(boxMin, boxMax, [](uint32_t, const Vec3*) { return true; });
 }
 
 }  // namespace eng::physics

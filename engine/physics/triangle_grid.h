@@ -62,6 +62,10 @@ struct TriangleGrid {
 private:
     void build(std::vector<Vec3> triangles, int maxCells);
     int cellOf(btScalar v, float origin, int n) const;
+    /// f(triangle, corners) for each triangle forEachTriangle hands over, in its order, until
+    /// f returns true (then true).
+    template <typename F>
+    bool visitUnder(const btVector3& boxMin, const btVector3& boxMax, F&& f) const;
 };
 
 }  // namespace eng::physics

@@ -14,6 +14,7 @@
 // Each figure is the median of the runs, the runs of each kind and level taken in turn.
 //
 //   level_load_bench [--runs N] [--levels 30,11] [--cores N] [--only headless|window|menu] [--keep DIR]
+//                    [--game BINARY]   (another build of the game, whose driver link notes "loading")
 
 #include <signal.h>
 #include <unistd.h>
@@ -42,6 +43,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+std::string gameBinary = TRUCKRACE_BINARY;  // --game: another build to time beside this one
+
 using benchlink::Note;
 
 /// One run of the game, watched through its driver link and UI map.
@@ -51,7 +54,7 @@ public:
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "link");
         std::ofstream(dir_ / "live.input") << "live\n";
-        std::vector<std::string> args{TRUCKRACE_BINARY, "--data-dir", (dir_ / "data").string(), "--driver-link",
+        std::vector<std::string> args{gameBinary, "--data-dir", (dir_ / "data").string(), "--driver-link",
                                       (dir_ / "link").string(), "--log-level", "warning"};
         if (window) {
             for (const char* a : {"--width", "1280", "--height", "720"}) args.emplace_back(a);
@@ -216,6 +219,7 @@ int main(int argc, char** argv) {
         else if (a == "--cores") cores = std::atoi(v), ++i;
         else if (a == "--keep") keep = v, ++i;
         else if (a == "--only") only = v, ++i;
+        else if (a == "--game") gameBinary = v, ++i;
         else if (a == "--levels") {
             levels.clear();
             for (std::stringstream ss(v); ss.good();) {
@@ -225,7 +229,7 @@ int main(int argc, char** argv) {
             }
             ++i;
         } else {
-            std::fprintf(stderr, "usage: level_load_bench [--runs N] [--levels 30,11] [--cores N] [--only headless|window|menu] [--keep DIR]\n");
+            std::fprintf(stderr, "usage: level_load_bench [--runs N] [--levels 30,11] [--cores N] [--only headless|window|menu] [--keep DIR] [--game BINARY]\n");
             return 2;
         }
     }

@@ -5,7 +5,8 @@
 // or exponent and fit (an unsigned one above the signed range wraps), else doubles (one too
 // large for a double is refused); strings must be valid UTF-8 and have no raw control
 // characters; a key given twice keeps its first place and its last value; a UTF-8 byte-order
-// mark before the text is skipped; nothing but whitespace may follow the value.
+// mark before the text is skipped; nothing but whitespace may follow the value, up to the end
+// or a NUL byte.
 
 #include <cerrno>
 #include <charconv>
@@ -36,7 +37,9 @@ public:
         bool ok = value(v, 0);
         if (ok) {
             skipSpace();
-            if (p_ != end_) ok = fail("syntax error: unexpected ", what(), " after the value");
+            // A NUL byte ends the text, as it did for the library this reader replaced (a
+            // file padded with zeros still reads).
+            if (p_ != end_ && *p_ != '\0') ok = fail("syntax error: unexpected ", what(), " after the value");
         }
         if (!ok) {
             error = error_;

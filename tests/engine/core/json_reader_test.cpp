@@ -114,6 +114,9 @@ TEST(JsonReader, EdgesOfTheGrammarComeOutAsTheLibraryHasThem) {
              "{\"a\": 1,}", "[true, false, null]", "[tru]", "nul", "", "   ", "\"just a string\"", "42", "[[[[]]]]", "{\"a\":{\"b\":{}}}",
          })
         expectAsLibrary(text);
+    // A NUL byte after the value ends the text; anywhere else it is refused.
+    for (const std::string& text : {std::string("{\"a\": 1}\0\0junk", 14), std::string("[1,\0 2]", 7), std::string("\0{}", 3)})
+        expectAsLibrary(text);
 }
 
 TEST(JsonReader, BadTextIsRefusedWithItsLineAndColumn) {

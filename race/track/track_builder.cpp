@@ -25,7 +25,7 @@ void TrackBuilder::onCreate() {
     addSurface("Runoff", data_->runoffTag, geometry_->runoff);
     addSurface("Barriers", "Untagged", geometry_->barriers, false);
     addBarrierWalls();
-    addSurface("Ground", data_->vergeTag, geometry_->ground);
+    addSurface("Ground", data_->vergeTag, geometry_->ground, false);  // drawn only (see the header)
 }
 
 void TrackBuilder::addSurface(const std::string& objectName, const std::string& tag, const eng::render::MeshData& mesh,

@@ -5,7 +5,10 @@
 // "IgnoreCollision" still drive on them), each tagged with its surface ("asphalt", "dirt",
 // "grass", ...) for the wheel surface effects, its collider's material named after the surface
 // and carrying the surface's grip.
-// The barriers are drawn from their mesh and collide as the boxes under "BarrierWalls".
+// The barriers are drawn from their mesh and collide as the boxes under "BarrierWalls". The
+// "Ground" beyond them is drawn only: no wheel reaches it, and its pieces, as wide as the hills
+// round them, were paired with every truck on the road below them each step for nothing (a
+// truck thrown over a wall falls through and the race puts it back).
 
 #include <memory>
 #include <string>

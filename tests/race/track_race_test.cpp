@@ -49,6 +49,15 @@ protected:
         report.configure(o);
         ASSERT_TRUE(eng::SceneRuntime::loadNow("Track01"));
     }
+    /// The same race run up to its start (the countdown over).
+    void startHardRace(RaceReport& report, int opponents, int laps) {
+        ASSERT_NO_FATAL_FAILURE(loadHardRace(report, opponents, laps));
+        for (int k = 0; k < 50 * 30 && !(RaceManager::instance && RaceManager::instance->raceStarted); ++k) {
+            frames(1, 1.0f / 50.0f);
+            report.watch();
+        }
+        ASSERT_TRUE(RaceManager::instance && RaceManager::instance->raceStarted);
+    }
 };
 
 TEST_F(TrackRaceTest, NineHardTrucksOverThreeLapsNeverLoseALap) {
@@ -74,12 +83,7 @@ TEST_F(TrackRaceTest, ARacerThrownOverTheBarrierIsPutBackOnTheRoad) {
     // A pile-up once launched a truck over the wall; it drove round the outside for ever and
     // its laps never counted.
     RaceReport report;
-    loadHardRace(report, 2, 3);
-    for (int k = 0; k < 50 * 30 && !(RaceManager::instance && RaceManager::instance->raceStarted); ++k) {
-        frames(1, 1.0f / 50.0f);
-        report.watch();
-    }
-    ASSERT_TRUE(RaceManager::instance && RaceManager::instance->raceStarted);
+    ASSERT_NO_FATAL_FAILURE(startHardRace(report, 2, 3));
     frames(50 * 6, 1.0f / 50.0f);
     const race::TrackBuilder* track = eng::findObjectOfType<race::TrackBuilder>();
     ASSERT_TRUE(track && track->data());
@@ -102,14 +106,9 @@ TEST_F(TrackRaceTest, ARacerThrownOverTheBarrierIsPutBackOnTheRoad) {
 
 TEST_F(TrackRaceTest, ARespawnedTruckIsSetDownOnItsWheels) {
     // Put back on a route node with its wheels sunk into the road, a truck's springs went past
-    // their stops and threw it into the air: the monster truck rose 20 m, over the walls.
+    // their stops and threw it into the air: the monster truck rose 12 m.
     RaceReport report;
-    loadHardRace(report, 8, 3);
-    for (int k = 0; k < 50 * 30 && !(RaceManager::instance && RaceManager::instance->raceStarted); ++k) {
-        frames(1, 1.0f / 50.0f);
-        report.watch();
-    }
-    ASSERT_TRUE(RaceManager::instance && RaceManager::instance->raceStarted);
+    ASSERT_NO_FATAL_FAILURE(startHardRace(report, 8, 3));
     frames(50 * 4, 1.0f / 50.0f);
     for (Statistics* s : eng::findObjectsOfType<Statistics>()) {
         ASSERT_TRUE(s->lastPassedNode) << s->name();

@@ -31,7 +31,12 @@ GRIP = 1.6
 # behind it (over the 90 races of the level bench: 163 spins and 39 respawns before, 90 and 16
 # after). A truck may name its own ("rearGrip").
 REAR_GRIP = 2.0
-CAUTION_SPEED, CAUTION_ANGLE = 0.5, 60
+# Caution: the speed kept (share of the cap) when the next waypoint points 75 degrees off the
+# truck's heading. The brake zones already cap a bend's speed; at 60 degrees the caution took
+# another third off it in the hairpins (30-35 mph under a 49 mph cap), and the Hard trucks
+# lapped the twisty layout 14.5 % slower than the test driver (2.6 % faster over the 30 tracks'
+# Hard races at 75, the respawns as before).
+CAUTION_SPEED, CAUTION_ANGLE = 0.5, 75
 # Steering per degree of target angle: a little over the driver's 0.01, so the trucks hold their
 # line at speed.
 STEER_SENSITIVITY = 0.02

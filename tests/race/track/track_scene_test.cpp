@@ -133,8 +133,7 @@ TEST_P(TrackScene, GroundSurfacesSitOnTheTrackLayerWithTheirTags) {
         const char* name;
         std::string tag;
     };
-    std::vector<Expect> parts = {{"Road", t->roadTag}, {"Verge", t->vergeTag}, {"Runoff", t->runoffTag},
-                                 {"Ground", t->vergeTag}};
+    std::vector<Expect> parts = {{"Road", t->roadTag}, {"Verge", t->vergeTag}, {"Runoff", t->runoffTag}};
     for (const std::string& surface : t->roadSurfaces)
         if (surface != t->roadTag) parts.push_back({nullptr, surface});
     for (Expect& e : parts) {
@@ -151,6 +150,12 @@ TEST_P(TrackScene, GroundSurfacesSitOnTheTrackLayerWithTheirTags) {
         EXPECT_EQ(collider->material().name, e.tag);
         EXPECT_FLOAT_EQ(collider->material().wheelGrip, t->gripOf(e.tag)) << "each surface has its own grip";
     }
+    // The land beyond the barriers is drawn, tagged, and collides with nothing.
+    eng::Transform* ground = builder->transform().find("Ground");
+    ASSERT_TRUE(ground);
+    EXPECT_EQ(ground->gameObject().tag(), t->vergeTag);
+    EXPECT_EQ(ground->gameObject().getComponent<eng::Collider>(), nullptr);
+    EXPECT_GT(ground->childCount(), 0) << "drawn in pieces";
     EXPECT_FLOAT_EQ(t->gripOf("asphalt"), 1.0f);
     EXPECT_LT(t->gripOf(t->vergeTag), 1.0f) << "off the road the trucks lose grip";
     // The barriers are drawn from their mesh and collide as tall boxes on the same layer.

@@ -95,7 +95,10 @@ private:
         for (float s = 0; s <= 250; s += 5) {
             const float bend = bendAt(route, from + s, 25.0f);
             const float grip = gripAt ? std::clamp(gripAt(route.GetRoutePosition(from + s)), 0.2f, 1.0f) : 1.0f;
-            float corner = bend > 60 ? 14.0f : bend > 45 ? 17.0f : bend > 32 ? 21.0f : bend > 20 ? 27.0f : bend > 10 ? 36.0f : 60.0f;
+            // About 9-11 m/s² of cornering: the long fast bends too (6-10 degrees over 25 m is a
+            // radius of 140-240 m), or the truck runs wide into the outside wall at 50 m/s.
+            float corner = bend > 60 ? 14.0f : bend > 45 ? 17.0f : bend > 32 ? 21.0f : bend > 20 ? 27.0f : bend > 10 ? 36.0f
+                         : bend > 6 ? 40.0f : bend > 3 ? 52.0f : 60.0f;
             corner *= std::sqrt(grip);  // v = sqrt(a r): a bend's speed goes with the root of the grip
             v = std::min(v, std::sqrt(corner * corner + 2 * kDecel * grip * std::max(0.0f, s - 8.0f)));
         }

@@ -153,7 +153,9 @@ public:
     static void reflect(FieldList<MeshRenderer>& r);
     /// The first slot's material, copied for this renderer on first use.
     Material* material();
-    /// Every slot, each copied for this renderer on first use.
+    /// Every slot, each copied for this renderer on first use. A material this renderer did
+    /// not copy or make itself (a shared asset, or the copy a clone of its object brought
+    /// along from the original) is copied again, so an edit never reaches another renderer.
     std::vector<Material*> materialArray();
     /// Replaces every slot with shared materials (not copied).
     void setSharedMaterials(std::vector<std::shared_ptr<Material>> m);
@@ -166,6 +168,9 @@ public:
     /// Engine bookkeeping (render object handle, visibility), not for game code.
     uint64_t engineId = 0;
     bool engineVisible = false;
+
+private:
+    std::vector<std::weak_ptr<Material>> own_;  // the materials this renderer made (not copied with it)
 };
 
 enum class LightKind { Directional, Point, Spot };

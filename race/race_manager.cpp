@@ -378,6 +378,9 @@ void RaceManager::KnockoutRacer(Statistics* racer, bool fromPause) {
     racer->knockedOut = true;
     RaceUI* ui = RaceUI::instance.get();
     if (racer->isPlayer()) {
+        // The recording ends first, so the fail page that the state change opens offers the
+        // replay of the race.
+        if (ReplayManager* rp = getComponent<ReplayManager>()) rp->StopRecording();
         SwitchRaceState(RaceState::KnockedOut);
         racer->AIMode();
         const char* title = _raceType == RaceType::Elimination   ? "ELIMINATED"
@@ -388,7 +391,6 @@ void RaceManager::KnockoutRacer(Statistics* racer, bool fromPause) {
                              : _raceType == RaceType::LapKnockout   ? "You were knocked out of the race."
                                                                     : "You ran out of time.";
         if (ui) ui->SetFailRace(title, reason);
-        if (ReplayManager* rp = getComponent<ReplayManager>()) rp->StopRecording();
     }
     if (showRaceInfoMessages) {
         const char* what = _raceType == RaceType::Elimination ? " eliminated." : _raceType == RaceType::LapKnockout ? " knocked out." : " timed out.";

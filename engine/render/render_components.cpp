@@ -99,13 +99,21 @@ Material* MeshRenderer::material() {
 
 std::vector<Material*> MeshRenderer::materialArray() {
     std::vector<Material*> out;
+    auto owned = [&](const std::shared_ptr<Material>& m) {
+        return std::any_of(own_.begin(), own_.end(), [&](const std::weak_ptr<Material>& w) { return w.lock() == m; });
+    };
+    std::erase_if(own_, [](const std::weak_ptr<Material>& w) { return w.expired(); });
     for (AssetRef<Material>& m : materials) {
-        if (!m.asset) m.asset = std::make_shared<Material>();
-        // A path means the asset is shared: copy it before handing it out for editing.
-        if (!m.path.empty()) {
+        if (!m.asset) {
+            m.asset = std::make_shared<Material>();
+            own_.push_back(m.asset);
+        } else if (!m.path.empty() || !owned(m.asset)) {
+            // A shared asset, or another renderer's copy (cloned objects share their
+            // original's): copy it before handing it out for editing.
             m.asset = std::make_shared<Material>(*m.asset);
-            m.asset->name += " (Instance)";
+            if (!m.path.empty()) m.asset->name += " (Instance)";
             m.path.clear();
+            own_.push_back(m.asset);
         }
         out.push_back(m.asset.get());
     }

@@ -134,6 +134,16 @@ TEST_F(RenderComponentsTest, RendererMaterialIsItsOwnCopy) {
     EXPECT_EQ(a->sharedMaterial()->color.g, 1.0f);
     EXPECT_EQ(b->sharedMaterial()->color.r, 1.0f);
     EXPECT_EQ(b->sharedMaterial()->color.b, 1.0f) << "the shared asset must stay white";
+
+    // A copy of the object (the time trial's ghost of a painted truck) shares the original's
+    // own material until it edits it: the edit is the copy's alone.
+    eng::GameObject* clone = eng::instantiate(a->gameObject(), {}, {});
+    auto* c = clone->getComponent<eng::MeshRenderer>();
+    c->material()->color.a = 0.25f;
+    EXPECT_EQ(a->material()->color.a, 1.0f) << "the original keeps its look";
+    EXPECT_EQ(a->material()->color.g, 1.0f);
+    EXPECT_EQ(c->material()->color.g, 1.0f) << "the copy starts from the original's own material";
+    EXPECT_EQ(c->material()->color.a, 0.25f) << "and keeps its edit";
 }
 
 TEST_F(RenderComponentsTest, ParticleControlsAndCameraBlur) {

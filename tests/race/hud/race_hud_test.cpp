@@ -296,6 +296,9 @@ TEST_F(RaceHudButtonsTest, ExitFromPauseKnocksThePlayerOutWithTheLeftReason) {
     ASSERT_GE(rank, 1);
     EXPECT_TRUE(shown(ui->LFPosObj)) << "the fail page opens with the place the player left in";
     EXPECT_EQ(ui->LFPosTxt->text, std::to_string(rank));
+    eng::Transform* replay = LevelFailPageHandler::Instance->PopUp->transform().find("ReplayButton");
+    ASSERT_TRUE(replay);
+    EXPECT_TRUE(replay->gameObject().activeInHierarchy()) << "the race so far can be watched from the fail page";
 }
 
 TEST_F(RaceHudButtonsTest, ADriftRaceHasItsOwnHelpNoPositionBoxAndALapTextThatFits) {

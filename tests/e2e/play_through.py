@@ -657,7 +657,7 @@ class PlayThrough:
     def start_race(self):
         """The race HUD opens on the nitro offer or the help panel: through them to the countdown."""
         g = self.game
-        end = time.time() + 60
+        end = time.time() + 60 * self.args.patience  # a busy machine loads and renders slowly
         while time.time() < end:
             s = g.state()
             if s.get("race", {}).get("state") in ("StartingGrid", "Racing"):

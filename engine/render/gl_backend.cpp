@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -29,6 +30,48 @@ struct GpuVertex {
 static_assert(sizeof(GpuVertex) == 36);
 static_assert(sizeof(ParticleVertex) == 24);
 static_assert(sizeof(CanvasVertex) == 20);
+
+// An offscreen colour target's texture: RGBA8, `w` x `h`, read filtered and clamped.
+void allocateColorTexture(GLuint texture, int w, int h) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+// Attaches `color` (and `depth`, a renderbuffer of `w` x `h`, if not 0) to `fbo`; an incomplete
+// target is logged by `what` it is for.
+void attachTarget(GLuint fbo, GLuint color, GLuint depth, int w, int h, const char* what) {
+    if (depth) {
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        log::error("Renderer: ", what, " target incomplete");
+}
+
+// One full-screen triangle into `into` (0: the window) with `program` reading `source`; depth
+// test, culling and blending off for it, the depth test back on after.
+void drawFullScreen(GLuint into, int w, int h, GLuint program, GLuint source, GLuint emptyVao,
+                    const std::function<void()>& uniforms = {}) {
+    glBindFramebuffer(GL_FRAMEBUFFER, into);
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(program);
+    if (uniforms) uniforms();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
+}
 
 GLuint compileShader(GLenum type, const std::string& src, const char* what) {
     GLuint s = glCreateShader(type);
@@ -595,52 +638,22 @@ void GlBackend::ensureScaleTarget(int w, int h) {
     }
     scaleW_ = w;
     scaleH_ = h;
-    glBindTexture(GL_TEXTURE_2D, scaleColor_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glBindRenderbuffer(GL_RENDERBUFFER, scaleDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, scaleFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaleColor_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaleDepth_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        log::error("Renderer: scaled render target incomplete");
+    allocateColorTexture(scaleColor_, w, h);
+    attachTarget(scaleFbo_, scaleColor_, scaleDepth_, w, h, "scaled render");
 }
 
 // The scaled views stretched over the whole drawable: one full-screen triangle that reads the
 // target as a filtered texture (cheaper on software GL than a scaling glBlitFramebuffer, which
 // goes through a general blit shader).
 void GlBackend::drawUpscale(const FramePlan& plan, GLuint source) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, plan.width, plan.height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glUseProgram(upscale_.id);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, source);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glEnable(GL_DEPTH_TEST);
+    drawFullScreen(0, plan.width, plan.height, upscale_.id, source, emptyVao_);
 }
 
 // The views' target smoothed by FXAA into `into` (0: the window), pixel for texel.
 void GlBackend::drawFxaa(GLuint into, int w, int h) {
-    glBindFramebuffer(GL_FRAMEBUFFER, into);
-    glViewport(0, 0, w, h);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glUseProgram(fxaa_.id);
-    glUniform2f(fxaa_.screen, static_cast<float>(targetW_), static_cast<float>(targetH_));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scaleColor_);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glEnable(GL_DEPTH_TEST);
+    drawFullScreen(into, w, h, fxaa_.id, scaleColor_, emptyVao_, [this] {
+        glUniform2f(fxaa_.screen, static_cast<float>(targetW_), static_cast<float>(targetH_));
+    });
 }
 
 void GlBackend::ensureAaTarget(int w, int h) {
@@ -651,16 +664,8 @@ void GlBackend::ensureAaTarget(int w, int h) {
     }
     aaW_ = w;
     aaH_ = h;
-    glBindTexture(GL_TEXTURE_2D, aaColor_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, aaFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, aaColor_, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        log::error("Renderer: anti-aliasing target incomplete");
+    allocateColorTexture(aaColor_, w, h);
+    attachTarget(aaFbo_, aaColor_, 0, w, h, "anti-aliasing");
 }
 
 void GlBackend::ensureMsaaTarget(int w, int h, int samples) {
@@ -701,19 +706,8 @@ void GlBackend::ensurePostTarget(int w, int h) {
     }
     postW_ = w;
     postH_ = h;
-    glBindTexture(GL_TEXTURE_2D, postColor_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindRenderbuffer(GL_RENDERBUFFER, postDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, postFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, postColor_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, postDepth_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        log::error("Renderer: radial blur target incomplete");
+    allocateColorTexture(postColor_, w, h);
+    attachTarget(postFbo_, postColor_, postDepth_, w, h, "radial blur");
 }
 
 void GlBackend::setViewUniforms(const Program& p, const FramePlan& plan, const ViewPlan& v) {

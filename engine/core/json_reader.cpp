@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "engine/core/json_value.h"
+#include "engine/core/utf8.h"
 
 namespace eng {
 
@@ -268,24 +269,6 @@ private:
         return v;
     }
 
-    static void appendUtf8(std::string& s, uint32_t cp) {
-        if (cp < 0x80) {
-            s += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            s += static_cast<char>(0xC0 | (cp >> 6));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            s += static_cast<char>(0xE0 | (cp >> 12));
-            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            s += static_cast<char>(0xF0 | (cp >> 18));
-            s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
     /// The length of the valid UTF-8 sequence at p_ (RFC 3629: no overlong forms, no
     /// surrogates, nothing above U+10FFFF), or 0.
     size_t utf8Length() const {
@@ -358,7 +341,7 @@ private:
                 p_ += 6;
                 cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
             }
-            appendUtf8(s, static_cast<uint32_t>(cp));
+            appendUtf8(s, static_cast<char32_t>(cp));
         }
     }
 };

@@ -1,7 +1,7 @@
 #include "engine/ui/input_field.h"
 
 #include "engine/ui/text.h"
-#include "engine/ui/utf8.h"
+#include "engine/core/utf8.h"
 
 namespace eng::ui {
 

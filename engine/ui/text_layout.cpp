@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/ui/utf8.h"
+#include "engine/core/utf8.h"
 
 namespace eng::ui {
 namespace {

@@ -1,6 +1,6 @@
-#include "engine/ui/utf8.h"
+#include "engine/core/utf8.h"
 
-namespace eng::ui {
+namespace eng {
 
 std::u32string decodeUtf8(std::string_view s) {
     std::u32string out;
@@ -57,4 +57,4 @@ void popUtf8(std::string& s) {
     }
 }
 
-}  // namespace eng::ui
+}  // namespace eng
